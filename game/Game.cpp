@@ -1,0 +1,1 @@
+// The game's components register themselves from their own files.
