@@ -1,0 +1,10 @@
+#pragma once
+// Record of the points backup file. The saved JSON is {"Quantity":n}: keep the field name and
+// declaration order, the file format depends on them.
+#include <cstdint>
+
+struct CurrencyDataModel {
+    std::int32_t Quantity = 0;
+
+    bool operator==(const CurrencyDataModel&) const = default;
+};
