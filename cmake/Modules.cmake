@@ -25,7 +25,15 @@ function(rrs_add_test_dir dir)
   string(REPLACE "/" "_" tname "test_${rel}")
   string(REPLACE " " "_" tname "${tname}")
   add_executable(${tname} ${srcs})
-  target_link_libraries(${tname} PRIVATE game engine GTest::gtest GTest::gmock GTest::gtest_main)
+  rrs_link_game(${tname})
+  target_link_libraries(${tname} PRIVATE GTest::gtest GTest::gmock GTest::gtest_main)
   target_compile_definitions(${tname} PRIVATE RRS_TEST_DIR="${dir}" RRS_BINARY_DIR="${CMAKE_BINARY_DIR}")
   gtest_discover_tests(${tname} DISCOVERY_MODE PRE_TEST WORKING_DIRECTORY ${CMAKE_BINARY_DIR} PROPERTIES TIMEOUT 600)
+endfunction()
+
+# Links the game and every engine module whole, so that types registering themselves from static
+# initialisers in their own files are never dropped by the linker.
+function(rrs_link_game target)
+  get_property(mods GLOBAL PROPERTY RRS_ENGINE_MODULES)
+  target_link_libraries(${target} PRIVATE "-Wl,--whole-archive" game ${mods} "-Wl,--no-whole-archive" game engine)
 endfunction()

@@ -1,0 +1,51 @@
+#pragma once
+// Scenes and templates as data: a JSON tree of objects. See engine/core/README.md for the format.
+#include "engine/core/Reflection.h"
+
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace engine {
+
+class Template {
+public:
+    std::string source; // file or key, for messages
+    Json root;          // {"name":..., "components":[...], "children":[...]} (one object)
+
+    // Reads a template file (comments allowed). Errors are logged; nullptr on failure.
+    static TemplateRef LoadFile(const std::string& path);
+    static TemplateRef FromJson(Json object, std::string source);
+};
+
+// Maps template keys to files. The asset catalogue installs its own; the default reads
+// RRS_ASSETS_DIR/<key>.json (or <key> when it already ends in .json).
+using TemplateResolver = std::function<TemplateRef(const std::string& key)>;
+void SetTemplateResolver(TemplateResolver resolver);
+TemplateRef ResolveTemplate(const std::string& key);
+std::string AssetPath(const std::string& relative);
+
+// Builds detached object trees (not in any scene, not active) from JSON. References are resolved
+// after the whole batch is built. Every fault is logged with file, object path and field, and the
+// faulty piece is skipped.
+class SceneBuilder {
+public:
+    explicit SceneBuilder(std::string file) { ctx.file = std::move(file); }
+    std::unique_ptr<GameObject> Build(const Json& object);
+    // Resolves the pending references against the roots built so far. Call once, after Build.
+    void ResolveReferences(const std::vector<GameObject*>& roots);
+    int ErrorCount() const { return ctx.errorCount; }
+
+private:
+    std::unique_ptr<GameObject> BuildObject(const Json& j, const std::string& parentPath, int depth);
+    void ApplyComponents(GameObject& go, const Json& list);
+    void ApplyFields(Component& c, const TypeInfo& type, const Json& fields);
+    void ApplyOverrides(GameObject& root, const Json& overrides);
+    LoadContext ctx;
+};
+
+// Serialises a live tree to template JSON (used to copy live objects). References inside the tree
+// become index paths; references outside it keep pointing at the same live object.
+Json SerializeTree(const GameObject& root);
+
+} // namespace engine
