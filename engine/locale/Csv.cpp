@@ -37,13 +37,13 @@ Csv::Result Csv::Parse(std::string_view text) {
                     ++i;
                     break;
                 }
-                if (c == '\r' && i + 1 < n && text[i + 1] == '\n') {
+                if (c == '\r' || c == '\n') {
+                    if (c == '\r' && i + 1 < n && text[i + 1] == '\n') ++i;
                     field += '\n';
-                    i += 2;
+                    ++i;
                     ++line;
                     continue;
                 }
-                if (c == '\n') ++line;
                 field += c;
                 ++i;
             }

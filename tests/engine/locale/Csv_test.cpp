@@ -37,6 +37,8 @@ TEST(Csv, ReadsRfc4180Records) {
         {"empty quoted field", "\"\",x", {{"", "x"}}},
         {"embedded LF", "k,\"line1\nline2\"\nk2,v", {{"k", "line1\nline2"}, {"k2", "v"}}},
         {"embedded CRLF becomes LF", "k,\"line1\r\nline2\"\r\n", {{"k", "line1\nline2"}}},
+        {"embedded lone CR becomes LF", "k,\"a\rb\"", {{"k", "a\nb"}}},
+        {"CRs before a CRLF are line breaks each", "\"\r\r\r\n\"", {{"\n\n\n"}}},
         {"quote inside unquoted field is a character", "5\" gun,x", {{"5\" gun", "x"}}},
         {"empty fields", ",,\n,", {{"", "", ""}, {"", ""}}},
         {"short and long rows kept as they are", "key,en,vi\na\nb,c,d,e", {{"key", "en", "vi"}, {"a"}, {"b", "c", "d", "e"}}},
