@@ -19,9 +19,9 @@ public:
     };
 
     // A line break inside a quoted field (CRLF, LF or a lone CR) is kept as "\n", so a table saved on
-    // another system shows the same text and no field ever holds a CR. A line break right before the end adds no empty record.
-    // A quote inside an unquoted field is kept as a character, as spreadsheets read it; an unclosed
-    // quote or text after a closing quote is an error.
+    // another system shows the same text and no field ever holds a CR. A line break right before the end adds
+    // no empty record. A quote inside an unquoted field is kept as a character, as spreadsheets read it; an
+    // unclosed quote or text after a closing quote is an error.
     static Result Parse(std::string_view text);
 };
 

@@ -18,13 +18,16 @@ namespace {
 
 std::string Lower(std::string_view text) {
     std::string out(text);
-    for (auto& c : out) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    for (auto& c : out)
+        c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
     return out;
 }
 
 std::string_view Trim(std::string_view text) {
-    while (!text.empty() && (text.front() == ' ' || text.front() == '\t')) text.remove_prefix(1);
-    while (!text.empty() && (text.back() == ' ' || text.back() == '\t')) text.remove_suffix(1);
+    while (!text.empty() && (text.front() == ' ' || text.front() == '\t'))
+        text.remove_prefix(1);
+    while (!text.empty() && (text.back() == ' ' || text.back() == '\t'))
+        text.remove_suffix(1);
     return text;
 }
 
@@ -89,15 +92,18 @@ void Localization::Impl::LoadLocales() {
         } else {
             for (const auto& item : parsed) {
                 const auto code = item.is_object() ? item.find("code") : item.end();
-                if (!item.is_object() || code == item.end() || !code->is_string() || code->get<std::string>().empty()) {
-                    Log::Error("Localization: " + file.string() + " has a locale without a code: " + item.dump());
+                if (!item.is_object() || code == item.end() || !code->is_string() ||
+                    code->get<std::string>().empty()) {
+                    Log::Error("Localization: " + file.string() +
+                               " has a locale without a code: " + item.dump());
                     continue;
                 }
                 LocaleInfo info{code->get<std::string>(), {}};
                 const auto name = item.find("name");
                 info.name = name != item.end() && name->is_string() ? name->get<std::string>() : info.code;
                 bool duplicate = false;
-                for (const auto& known : locales) duplicate = duplicate || Lower(known.code) == Lower(info.code);
+                for (const auto& known : locales)
+                    duplicate = duplicate || Lower(known.code) == Lower(info.code);
                 if (duplicate) {
                     Log::Error("Localization: " + file.string() + " lists locale '" + info.code + "' twice");
                     continue;
@@ -132,7 +138,8 @@ Table Localization::Impl::LoadTable(std::string_view name) const {
         return table;
     }
     if (csv.rows.empty() || csv.rows[0].empty() || Lower(Trim(csv.rows[0][0])) != "key") {
-        Log::Error("Localization: table " + file.string() + " does not start with a 'key' column; read as empty");
+        Log::Error("Localization: table " + file.string() +
+                   " does not start with a 'key' column; read as empty");
         return table;
     }
 
@@ -165,7 +172,8 @@ Table Localization::Impl::LoadTable(std::string_view name) const {
         auto key = Trim(row[0]);
         if (key.empty()) {
             bool blank = true;
-            for (const auto& cell : row) blank = blank && cell.empty();
+            for (const auto& cell : row)
+                blank = blank && cell.empty();
             if (!blank)
                 Log::Warning("Localization: table " + file.string() + " record " + std::to_string(r + 1) +
                              " has no key; ignored");
@@ -200,7 +208,8 @@ std::string Localization::Impl::Lookup(std::string_view table, std::string_view 
     const auto* texts = FindEntry(table, key);
     if (!texts) {
         if (reportedMissing.emplace(std::string(table), std::string(key)).second)
-            Log::Error("Localization: table '" + std::string(table) + "' has no key '" + std::string(key) + "'");
+            Log::Error("Localization: table '" + std::string(table) + "' has no key '" + std::string(key) +
+                       "'");
         return "[" + std::string(table) + "/" + std::string(key) + "]";
     }
     const auto& text = (*texts)[selected];
@@ -237,7 +246,8 @@ void Localization::Impl::Notify() {
     const std::uint64_t pass = ++changeCount;
 
     std::vector<std::uint64_t> ids;
-    for (const auto& [id, listener] : entryListeners) ids.push_back(id);
+    for (const auto& [id, listener] : entryListeners)
+        ids.push_back(id);
     for (auto id : ids) {
         if (changeCount != pass) return;
         auto it = entryListeners.find(id);
@@ -248,7 +258,8 @@ void Localization::Impl::Notify() {
     }
 
     ids.clear();
-    for (const auto& [id, listener] : localeListeners) ids.push_back(id);
+    for (const auto& [id, listener] : localeListeners)
+        ids.push_back(id);
     const LocaleInfo current = locales[selected];
     for (auto id : ids) {
         if (changeCount != pass) return;
@@ -259,7 +270,8 @@ void Localization::Impl::Notify() {
     }
 }
 
-Localization::Localization(std::filesystem::path folder) : Localization(std::move(folder), SystemLanguage()) {}
+Localization::Localization(std::filesystem::path folder)
+    : Localization(std::move(folder), SystemLanguage()) {}
 
 Localization::Localization(std::filesystem::path folder, std::string_view preferredLanguage)
     : impl(std::make_shared<Impl>()) {
@@ -286,7 +298,8 @@ std::string Localization::SystemLanguage() {
 
 std::string Localization::LanguageFromLocaleName(std::string_view localeName) {
     size_t end = 0;
-    while (end < localeName.size() && std::isalpha(static_cast<unsigned char>(localeName[end]))) ++end;
+    while (end < localeName.size() && std::isalpha(static_cast<unsigned char>(localeName[end])))
+        ++end;
     if (end == 0) return {};
     if (end < localeName.size() && std::string_view("_-.@").find(localeName[end]) == std::string_view::npos)
         return {};
@@ -295,12 +308,22 @@ std::string Localization::LanguageFromLocaleName(std::string_view localeName) {
     return language;
 }
 
-const std::vector<LocaleInfo>& Localization::Locales() const { return impl->locales; }
-int Localization::SelectedIndex() const { return impl->selected; }
-LocaleInfo Localization::SelectedLocale() const { return impl->locales[impl->selected]; }
-int Localization::IndexOf(std::string_view code) const { return impl->IndexOf(code); }
+const std::vector<LocaleInfo>& Localization::Locales() const {
+    return impl->locales;
+}
+int Localization::SelectedIndex() const {
+    return impl->selected;
+}
+LocaleInfo Localization::SelectedLocale() const {
+    return impl->locales[impl->selected];
+}
+int Localization::IndexOf(std::string_view code) const {
+    return impl->IndexOf(code);
+}
 
-bool Localization::SelectLocale(int index) { return impl->Select(index); }
+bool Localization::SelectLocale(int index) {
+    return impl->Select(index);
+}
 
 bool Localization::SelectLocale(std::string_view code) {
     const int index = impl->IndexOf(code);
@@ -321,7 +344,8 @@ bool Localization::Contains(std::string_view table, std::string_view key) const 
 
 std::vector<std::string> Localization::Keys(std::string_view table) const {
     std::vector<std::string> keys;
-    for (const auto& [key, texts] : impl->GetTable(table).entries) keys.push_back(key);
+    for (const auto& [key, texts] : impl->GetTable(table).entries)
+        keys.push_back(key);
     return keys;
 }
 
@@ -362,7 +386,8 @@ LocaleSubscription Localization::SubscribeLocaleChanged(LocaleChangedCallback ca
     });
 }
 
-LocaleSubscription Localization::Subscribe(std::string_view table, std::string_view key, TextCallback callback) {
+LocaleSubscription Localization::Subscribe(std::string_view table, std::string_view key,
+                                           TextCallback callback) {
     if (!callback) {
         Log::Assert("Localization::Subscribe called with an empty callback");
         return {};

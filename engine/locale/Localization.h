@@ -76,7 +76,8 @@ public:
     // Called with the new locale after every change of the selected locale.
     [[nodiscard]] LocaleSubscription SubscribeLocaleChanged(LocaleChangedCallback callback);
     // Called with the entry's current text at once, then again after every change of the selected locale.
-    [[nodiscard]] LocaleSubscription Subscribe(std::string_view table, std::string_view key, TextCallback callback);
+    [[nodiscard]] LocaleSubscription Subscribe(std::string_view table, std::string_view key,
+                                               TextCallback callback);
 
 private:
     struct Impl;

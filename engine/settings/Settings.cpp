@@ -109,9 +109,13 @@ Settings Settings::Load(const std::filesystem::path& baseFile,
     return settings;
 }
 
-Settings& Settings::Main() { return MainSlot(); }
+Settings& Settings::Main() {
+    return MainSlot();
+}
 
-void Settings::SetMain(Settings settings) { MainSlot() = std::move(settings); }
+void Settings::SetMain(Settings settings) {
+    MainSlot() = std::move(settings);
+}
 
 void Settings::Merge(const nlohmann::json& overrides) {
     if (!overrides.is_object()) {
@@ -143,8 +147,8 @@ bool Settings::ApplyEnvironmentVariable(std::string_view name, std::string_view 
         nlohmann::json& child = (*node)[member];
         if (!child.is_object()) {
             if (!child.is_null())
-                Log::Warning("Settings: " + std::string(name) + " replaces the non-object value at '" + member +
-                             "'");
+                Log::Warning("Settings: " + std::string(name) + " replaces the non-object value at '" +
+                             member + "'");
             child = nlohmann::json::object();
         }
         node = &child;
@@ -168,7 +172,8 @@ void Settings::ApplyEnvironment() {
         if (eq == std::string_view::npos) continue;
         found.emplace(std::string(text.substr(0, eq)), std::string(text.substr(eq + 1)));
     }
-    for (const auto& [name, value] : found) ApplyEnvironmentVariable(name, value);
+    for (const auto& [name, value] : found)
+        ApplyEnvironmentVariable(name, value);
 }
 
 const nlohmann::json* Settings::Find(std::string_view path) const {

@@ -41,7 +41,9 @@ TEST(Csv, ReadsRfc4180Records) {
         {"CRs before a CRLF are line breaks each", "\"\r\r\r\n\"", {{"\n\n\n"}}},
         {"quote inside unquoted field is a character", "5\" gun,x", {{"5\" gun", "x"}}},
         {"empty fields", ",,\n,", {{"", "", ""}, {"", ""}}},
-        {"short and long rows kept as they are", "key,en,vi\na\nb,c,d,e", {{"key", "en", "vi"}, {"a"}, {"b", "c", "d", "e"}}},
+        {"short and long rows kept as they are",
+         "key,en,vi\na\nb,c,d,e",
+         {{"key", "en", "vi"}, {"a"}, {"b", "c", "d", "e"}}},
         {"blank line in the middle", "a\n\nb", {{"a"}, {""}, {"b"}}},
         {"spaces are data", " a , b ", {{" a ", " b "}}},
         {"utf-8 passes through", "k,Ngày {0}", {{"k", "Ngày {0}"}}},
@@ -61,7 +63,8 @@ TEST(Csv, BrokenQuotesAreErrorsWithTheirLineAndNoRows) {
         {"unclosed quote", "key,en\na,\"never closed\nb,c\n", "line 2: quoted field is never closed"},
         {"unclosed quote at the very end", "a,\"", "line 1: quoted field is never closed"},
         {"text after closing quote", "key,en\r\n\"a\"b,c", "line 2: text after the closing quote"},
-        {"line count includes quoted line breaks", "\"x\ny\"\n\"z\" ,w", "line 3: text after the closing quote"},
+        {"line count includes quoted line breaks", "\"x\ny\"\n\"z\" ,w",
+         "line 3: text after the closing quote"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.label);

@@ -104,11 +104,13 @@ TEST(Localization, InitialLocaleFollowsTheSystemLanguage) {
 
 TEST(Localization, LanguageFromLocaleName) {
     const std::pair<const char*, const char*> cases[] = {
-        {"vi_VN.UTF-8", "vi"}, {"vi-VN", "vi"}, {"VI", "vi"}, {"sr@latin", "sr"}, {"en.UTF-8", "en"},
-        {"C", ""},           {"C.UTF-8", ""}, {"POSIX", ""}, {"", ""},          {"1en", ""},
-        {"en1_US", ""},
+        {"vi_VN.UTF-8", "vi"}, {"vi-VN", "vi"},    {"VI", "vi"},
+        {"sr@latin", "sr"},    {"en.UTF-8", "en"}, {"C", ""},
+        {"C.UTF-8", ""},       {"POSIX", ""},      {"", ""},
+        {"1en", ""},           {"en1_US", ""},
     };
-    for (const auto& [name, expected] : cases) EXPECT_EQ(Localization::LanguageFromLocaleName(name), expected) << name;
+    for (const auto& [name, expected] : cases)
+        EXPECT_EQ(Localization::LanguageFromLocaleName(name), expected) << name;
 }
 
 TEST(Localization, SelectByIndexOrCode) {
@@ -158,7 +160,8 @@ TEST(Localization, DuplicateKeyKeepsTheFirstRow) {
 TEST(Localization, MissingKeyShowsAVisibleFallbackAndLogsOnce) {
     Localization loc(FIXTURES, "en");
     LogCapture cap;
-    for (int i = 0; i < 3; ++i) EXPECT_EQ(loc.GetLocalizedString("Ingame", "str_nope"), "[Ingame/str_nope]");
+    for (int i = 0; i < 3; ++i)
+        EXPECT_EQ(loc.GetLocalizedString("Ingame", "str_nope"), "[Ingame/str_nope]");
     EXPECT_EQ(loc.GetLocalizedString("Ingame", "str_nope2"), "[Ingame/str_nope2]");
     loc.SelectLocale(1);
     EXPECT_EQ(loc.GetLocalizedString("Ingame", "str_nope"), "[Ingame/str_nope]");
@@ -242,14 +245,16 @@ TEST(Localization, FormatReplacesNumberedPlaceholders) {
         {"no placeholders", {}, "no placeholders"},
         {"Ngày {0}", {3}, "Ngày 3"},
     };
-    for (const auto& c : cases) EXPECT_EQ(Localization::Format(c.text, c.values), c.expected) << c.text;
+    for (const auto& c : cases)
+        EXPECT_EQ(Localization::Format(c.text, c.values), c.expected) << c.text;
 }
 
 TEST(Localization, EntrySubscriptionDeliversAtOnceAndFollowsLocaleChanges) {
     Localization loc(FIXTURES, "en");
     std::vector<std::string> seen;
     {
-        auto sub = loc.Subscribe("Ingame", "str_title_day", [&](const std::string& text) { seen.push_back(text); });
+        auto sub =
+            loc.Subscribe("Ingame", "str_title_day", [&](const std::string& text) { seen.push_back(text); });
         EXPECT_EQ(seen, std::vector<std::string>{"Day {0}"});
         loc.SelectLocale("vi");
         loc.SelectLocale("vi"); // not a change
@@ -294,7 +299,8 @@ TEST(Localization, LocaleChangedEventCarriesTheNewLocaleAfterEntriesAreUpdated) 
     std::string label;
     std::vector<std::string> events;
     auto entry = loc.Subscribe("Ingame", "str_title_day", [&](const std::string& text) { label = text; });
-    auto changed = loc.SubscribeLocaleChanged([&](const LocaleInfo& info) { events.push_back(info.code + ":" + label); });
+    auto changed = loc.SubscribeLocaleChanged(
+        [&](const LocaleInfo& info) { events.push_back(info.code + ":" + label); });
     EXPECT_TRUE(events.empty());
     loc.SelectLocale(1);
     loc.SelectLocale(1);
@@ -389,7 +395,8 @@ TEST(Localization, ShippedTablesAreCompleteAndClean) {
     const std::regex placeholder(R"(\{[0-9]+\})");
     auto placeholders = [&](const std::string& text) {
         std::multiset<std::string> found;
-        for (auto it = std::sregex_iterator(text.begin(), text.end(), placeholder); it != std::sregex_iterator(); ++it)
+        for (auto it = std::sregex_iterator(text.begin(), text.end(), placeholder);
+             it != std::sregex_iterator(); ++it)
             found.insert(it->str());
         return found;
     };

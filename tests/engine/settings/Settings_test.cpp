@@ -121,7 +121,8 @@ TEST(Settings, EnvironmentNameMatchesExistingMembersWithoutRegardToCase) {
 }
 
 TEST(Settings, MalformedEnvironmentNamesChangeNothing) {
-    for (const char* name : {"RRS_SETTING_", "RRS_SETTING_ADS__", "RRS_SETTING___X", "RRS_SETTING_A____B", "OTHER"}) {
+    for (const char* name :
+         {"RRS_SETTING_", "RRS_SETTING_ADS__", "RRS_SETTING___X", "RRS_SETTING_A____B", "OTHER"}) {
         SCOPED_TRACE(name);
         Settings s(json::parse(BASE, nullptr, true, true));
         json before = s.Root();
