@@ -1,0 +1,76 @@
+#include "app/AppOptions.h"
+
+#include <charconv>
+#include <cstring>
+
+namespace app {
+namespace {
+bool ParseLong(const char* s, long& out) {
+    auto end = s + std::strlen(s);
+    auto [p, ec] = std::from_chars(s, end, out);
+    return ec == std::errc() && p == end && out >= 0;
+}
+bool ParseDouble(const char* s, double& out) {
+    char* end = nullptr;
+    out = std::strtod(s, &end);
+    return end && *end == '\0' && end != s && out >= 0;
+}
+} // namespace
+
+std::string UsageText() {
+    return "usage: redriversky [options]\n"
+           "  --headless         no window, no audio device, fixed 1/60 s frames\n"
+           "  --data-dir DIR     where preferences and save files live\n"
+           "                     (default $XDG_DATA_HOME/redriversky or ~/.local/share/redriversky)\n"
+           "  --frames N         stop after N frames\n"
+           "  --seconds S        stop after S seconds of frame time\n"
+           "  --settings FILE    settings merged over assets/settings.json\n"
+           "  --dump-prefs       print the preference store as JSON lines and exit\n"
+           "  --help             this text\n";
+}
+
+bool ParseOptions(int argc, char** argv, AppOptions& o, std::string& error) {
+    for (int i = 1; i < argc; ++i) {
+        std::string a = argv[i];
+        auto value = [&](const char*& v) {
+            if (i + 1 >= argc) {
+                error = a + " needs a value";
+                return false;
+            }
+            v = argv[++i];
+            return true;
+        };
+        const char* v = nullptr;
+        if (a == "--help" || a == "-h") {
+            o.help = true;
+        } else if (a == "--headless") {
+            o.headless = true;
+        } else if (a == "--dump-prefs") {
+            o.dumpPrefs = true;
+        } else if (a == "--data-dir") {
+            if (!value(v)) return false;
+            o.dataDir = v;
+        } else if (a == "--settings") {
+            if (!value(v)) return false;
+            o.settingsFile = v;
+        } else if (a == "--frames") {
+            if (!value(v)) return false;
+            if (!ParseLong(v, o.frames)) {
+                error = "--frames needs a whole number >= 0";
+                return false;
+            }
+        } else if (a == "--seconds") {
+            if (!value(v)) return false;
+            if (!ParseDouble(v, o.seconds)) {
+                error = "--seconds needs a number >= 0";
+                return false;
+            }
+        } else {
+            error = "unknown option: " + a;
+            return false;
+        }
+    }
+    return true;
+}
+
+} // namespace app
