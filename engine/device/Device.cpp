@@ -22,7 +22,9 @@ namespace {
 constexpr std::size_t MAX_URL_LENGTH = 8192;
 constexpr std::uintmax_t MAX_ID_FILE_BYTES = 4096;
 
-bool IsHex(char c) { return std::isxdigit(static_cast<unsigned char>(c)) != 0; }
+bool IsHex(char c) {
+    return std::isxdigit(static_cast<unsigned char>(c)) != 0;
+}
 
 bool IsGuid(std::string_view s) {
     if (s.size() != 36) return false;
@@ -35,8 +37,10 @@ bool IsGuid(std::string_view s) {
 
 std::string_view TrimSpace(std::string_view s) {
     auto space = [](char c) { return std::isspace(static_cast<unsigned char>(c)) != 0; };
-    while (!s.empty() && space(s.front())) s.remove_prefix(1);
-    while (!s.empty() && space(s.back())) s.remove_suffix(1);
+    while (!s.empty() && space(s.front()))
+        s.remove_prefix(1);
+    while (!s.empty() && space(s.back()))
+        s.remove_suffix(1);
     return s;
 }
 
@@ -88,18 +92,21 @@ bool WriteAtomically(const std::filesystem::path& path, const std::string& text,
 }
 
 bool IsAsciiLetters(std::string_view s) {
-    return std::all_of(s.begin(), s.end(), [](char c) { return std::isalpha(static_cast<unsigned char>(c)) != 0; });
+    return std::all_of(s.begin(), s.end(),
+                       [](char c) { return std::isalpha(static_cast<unsigned char>(c)) != 0; });
 }
 
 std::string Lower(std::string_view s) {
     std::string out(s);
-    for (char& c : out) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    for (char& c : out)
+        c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
     return out;
 }
 
 std::string Upper(std::string_view s) {
     std::string out(s);
-    for (char& c : out) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    for (char& c : out)
+        c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
     return out;
 }
 
@@ -112,7 +119,9 @@ std::string_view Env(const char* name) {
 
 Device::Device() = default;
 
-Device::~Device() { ReapChildren(); }
+Device::~Device() {
+    ReapChildren();
+}
 
 void Device::SetScreenSize(int width, int height) {
     if (width < 1 || height < 1) {
@@ -143,12 +152,15 @@ void Device::SetSafeArea(PixelRect area) {
     safeAreaSet = true;
 }
 
-void Device::ResetSafeArea() { safeAreaSet = false; }
+void Device::ResetSafeArea() {
+    safeAreaSet = false;
+}
 
 int Device::RefreshRate() const {
     if (!SDL_WasInit(SDL_INIT_VIDEO)) return DEFAULT_REFRESH_RATE;
     SDL_DisplayMode mode{};
-    if (SDL_GetCurrentDisplayMode(displayIndex, &mode) != 0 || mode.refresh_rate <= 0) return DEFAULT_REFRESH_RATE;
+    if (SDL_GetCurrentDisplayMode(displayIndex, &mode) != 0 || mode.refresh_rate <= 0)
+        return DEFAULT_REFRESH_RATE;
     return mode.refresh_rate;
 }
 
@@ -190,7 +202,8 @@ std::string Device::UniqueIdentifier() {
         Log::Error("Device: cannot read " + path.string() + "; the device id lasts for this run only");
         deviceId = crypto::NewGuid();
         return deviceId;
-    case ReadOutcome::Missing: break;
+    case ReadOutcome::Missing:
+        break;
     }
     deviceId = crypto::NewGuid();
     std::string why;
@@ -199,7 +212,9 @@ std::string Device::UniqueIdentifier() {
     return deviceId;
 }
 
-LocaleName Device::SystemLocale() const { return ParseLocale(Env("LC_ALL"), Env("LC_MESSAGES"), Env("LANG")); }
+LocaleName Device::SystemLocale() const {
+    return ParseLocale(Env("LC_ALL"), Env("LC_MESSAGES"), Env("LANG"));
+}
 
 LocaleName Device::ParseLocale(std::string_view lcAll, std::string_view lcMessages, std::string_view lang) {
     std::string_view value = !lcAll.empty() ? lcAll : !lcMessages.empty() ? lcMessages : lang;
@@ -232,7 +247,8 @@ bool Device::IsOpenableUrl(std::string_view url) {
     std::string_view rest = url.substr(colon + 1);
     if (!rest.starts_with("//")) return false;
     std::string_view authority = rest.substr(2, rest.find_first_of("/?#", 2) - 2);
-    std::string_view host = authority.substr(authority.rfind('@') == std::string_view::npos ? 0 : authority.rfind('@') + 1);
+    std::string_view host =
+        authority.substr(authority.rfind('@') == std::string_view::npos ? 0 : authority.rfind('@') + 1);
     return !host.empty() && host.front() != ':';
 }
 
@@ -251,7 +267,8 @@ bool Device::OpenURL(std::string_view address) {
 
 bool Device::Spawn(const std::vector<std::string>& argv) {
     std::vector<char*> args;
-    for (const auto& a : argv) args.push_back(const_cast<char*>(a.c_str()));
+    for (const auto& a : argv)
+        args.push_back(const_cast<char*>(a.c_str()));
     args.push_back(nullptr);
     pid_t pid = 0;
     int rc = posix_spawnp(&pid, args[0], nullptr, nullptr, args.data(), environ);

@@ -18,8 +18,7 @@ void GlobalInit() {
     static std::once_flag once;
     std::call_once(once, [] {
         CURLcode code = curl_global_init(CURL_GLOBAL_DEFAULT);
-        if (code != CURLE_OK)
-            Log::Error(std::string("curl_global_init failed: ") + curl_easy_strerror(code));
+        if (code != CURLE_OK) Log::Error(std::string("curl_global_init failed: ") + curl_easy_strerror(code));
     });
 }
 
@@ -35,7 +34,8 @@ bool IsTokenChar(char c) {
 }
 
 bool ValidHeader(const HttpHeader& header) {
-    if (header.name.empty() || !std::all_of(header.name.begin(), header.name.end(), IsTokenChar)) return false;
+    if (header.name.empty() || !std::all_of(header.name.begin(), header.name.end(), IsTokenChar))
+        return false;
     return header.value.find_first_of(std::string_view("\r\n\0", 3)) == std::string::npos;
 }
 
@@ -94,7 +94,8 @@ std::size_t WriteBody(char* data, std::size_t size, std::size_t count, void* use
 }
 
 std::string_view Trim(std::string_view s) {
-    while (!s.empty() && (s.front() == ' ' || s.front() == '\t')) s.remove_prefix(1);
+    while (!s.empty() && (s.front() == ' ' || s.front() == '\t'))
+        s.remove_prefix(1);
     while (!s.empty() && (s.back() == ' ' || s.back() == '\t' || s.back() == '\r' || s.back() == '\n'))
         s.remove_suffix(1);
     return s;
@@ -118,14 +119,21 @@ std::size_t WriteHeader(char* data, std::size_t size, std::size_t count, void* u
 
 HttpError MapCurlError(CURLcode code) {
     switch (code) {
-    case CURLE_UNSUPPORTED_PROTOCOL: return HttpError::UnsupportedScheme;
-    case CURLE_URL_MALFORMAT: return HttpError::InvalidRequest;
+    case CURLE_UNSUPPORTED_PROTOCOL:
+        return HttpError::UnsupportedScheme;
+    case CURLE_URL_MALFORMAT:
+        return HttpError::InvalidRequest;
     case CURLE_COULDNT_RESOLVE_HOST:
-    case CURLE_COULDNT_RESOLVE_PROXY: return HttpError::Resolve;
-    case CURLE_COULDNT_CONNECT: return HttpError::Connect;
-    case CURLE_OPERATION_TIMEDOUT: return HttpError::Timeout;
-    case CURLE_TOO_MANY_REDIRECTS: return HttpError::TooManyRedirects;
-    case CURLE_FILESIZE_EXCEEDED: return HttpError::TooLarge;
+    case CURLE_COULDNT_RESOLVE_PROXY:
+        return HttpError::Resolve;
+    case CURLE_COULDNT_CONNECT:
+        return HttpError::Connect;
+    case CURLE_OPERATION_TIMEDOUT:
+        return HttpError::Timeout;
+    case CURLE_TOO_MANY_REDIRECTS:
+        return HttpError::TooManyRedirects;
+    case CURLE_FILESIZE_EXCEEDED:
+        return HttpError::TooLarge;
     case CURLE_SSL_CONNECT_ERROR:
     case CURLE_PEER_FAILED_VERIFICATION:
     case CURLE_SSL_CERTPROBLEM:
@@ -138,8 +146,10 @@ HttpError MapCurlError(CURLcode code) {
     case CURLE_SSL_ENGINE_NOTFOUND:
     case CURLE_SSL_ENGINE_SETFAILED:
     case CURLE_SSL_ENGINE_INITFAILED:
-    case CURLE_SSL_SHUTDOWN_FAILED: return HttpError::Tls;
-    default: return HttpError::Transfer;
+    case CURLE_SSL_SHUTDOWN_FAILED:
+        return HttpError::Tls;
+    default:
+        return HttpError::Transfer;
     }
 }
 
@@ -173,7 +183,8 @@ HttpConfig Sanitised(HttpConfig config) {
     return config;
 }
 
-template <typename Callback, typename Value> void Invoke(Callback& callback, Value&& value, const std::string& url) {
+template <typename Callback, typename Value>
+void Invoke(Callback& callback, Value&& value, const std::string& url) {
     if (!callback) return;
     try {
         callback(std::forward<Value>(value));
@@ -192,9 +203,13 @@ HttpCore::HttpCore(HttpConfig config) : config(Sanitised(std::move(config))) {
     if (!multi) Log::Error("curl_multi_init failed; every HTTP request will fail");
 }
 
-HttpCore::~HttpCore() { Shutdown(); }
+HttpCore::~HttpCore() {
+    Shutdown();
+}
 
-void HttpCore::SetConfig(HttpConfig value) { config = Sanitised(std::move(value)); }
+void HttpCore::SetConfig(HttpConfig value) {
+    config = Sanitised(std::move(value));
+}
 
 void HttpCore::Fail(HttpTransfer& transfer, HttpError error, std::string text) {
     transfer.result.error = error;
@@ -314,7 +329,8 @@ void HttpCore::Deliver(HttpTransfer& t) {
         t.result.errorText = "not a readable image: " + why;
     }
     if (!t.result.Ok())
-        Log::Warning("HTTP GET " + t.url + " failed (" + HttpErrorName(t.result.error) + "): " + t.result.errorText);
+        Log::Warning("HTTP GET " + t.url + " failed (" + HttpErrorName(t.result.error) +
+                     "): " + t.result.errorText);
     switch (t.kind) {
     case HttpKind::Text: {
         HttpResponse out;
@@ -406,10 +422,16 @@ void HttpCore::Shutdown() {
 
 Http::Http(HttpConfig config) : core(std::make_shared<detail::HttpCore>(std::move(config))) {}
 
-Http::~Http() { core->Shutdown(); }
+Http::~Http() {
+    core->Shutdown();
+}
 
-void Http::SetConfig(HttpConfig config) { core->SetConfig(std::move(config)); }
-const HttpConfig& Http::Config() const { return core->Config(); }
+void Http::SetConfig(HttpConfig config) {
+    core->SetConfig(std::move(config));
+}
+const HttpConfig& Http::Config() const {
+    return core->Config();
+}
 
 HttpRequest Http::GetText(std::string url, HttpHeaders headers, TextCallback callback) {
     auto t = std::make_unique<detail::HttpTransfer>();
@@ -448,6 +470,8 @@ void Http::Pump() {
     keep->Pump();
 }
 
-int Http::PendingCount() const { return core->PendingCount(); }
+int Http::PendingCount() const {
+    return core->PendingCount();
+}
 
 } // namespace engine

@@ -7,18 +7,30 @@ namespace engine {
 
 const char* HttpErrorName(HttpError error) {
     switch (error) {
-    case HttpError::None: return "None";
-    case HttpError::InvalidRequest: return "InvalidRequest";
-    case HttpError::UnsupportedScheme: return "UnsupportedScheme";
-    case HttpError::Resolve: return "Resolve";
-    case HttpError::Connect: return "Connect";
-    case HttpError::Tls: return "Tls";
-    case HttpError::Timeout: return "Timeout";
-    case HttpError::TooManyRedirects: return "TooManyRedirects";
-    case HttpError::TooLarge: return "TooLarge";
-    case HttpError::Status: return "Status";
-    case HttpError::Transfer: return "Transfer";
-    case HttpError::Decode: return "Decode";
+    case HttpError::None:
+        return "None";
+    case HttpError::InvalidRequest:
+        return "InvalidRequest";
+    case HttpError::UnsupportedScheme:
+        return "UnsupportedScheme";
+    case HttpError::Resolve:
+        return "Resolve";
+    case HttpError::Connect:
+        return "Connect";
+    case HttpError::Tls:
+        return "Tls";
+    case HttpError::Timeout:
+        return "Timeout";
+    case HttpError::TooManyRedirects:
+        return "TooManyRedirects";
+    case HttpError::TooLarge:
+        return "TooLarge";
+    case HttpError::Status:
+        return "Status";
+    case HttpError::Transfer:
+        return "Transfer";
+    case HttpError::Decode:
+        return "Decode";
     }
     return "Unknown";
 }

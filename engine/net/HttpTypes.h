@@ -25,10 +25,10 @@ enum class HttpError {
     Tls,               // handshake or certificate verification failed
     Timeout,           // the connect or the total timeout passed
     TooManyRedirects,
-    TooLarge,          // body above HttpConfig::maxBodyBytes
-    Status,            // a response arrived, but not 2xx
-    Transfer,          // any other network or protocol failure
-    Decode,            // the body arrived but is not an image we can read
+    TooLarge, // body above HttpConfig::maxBodyBytes
+    Status,   // a response arrived, but not 2xx
+    Transfer, // any other network or protocol failure
+    Decode,   // the body arrived but is not an image we can read
 };
 
 const char* HttpErrorName(HttpError error);

@@ -17,14 +17,19 @@ using SurfacePtr = std::unique_ptr<SDL_Surface, SurfaceDeleter>;
 
 enum class ImageFormat { Unknown, Png, Jpeg };
 
-std::uint32_t Be16(const std::uint8_t* p) { return (std::uint32_t(p[0]) << 8) | p[1]; }
-std::uint32_t Be32(const std::uint8_t* p) { return (Be16(p) << 16) | Be16(p + 2); }
+std::uint32_t Be16(const std::uint8_t* p) {
+    return (std::uint32_t(p[0]) << 8) | p[1];
+}
+std::uint32_t Be32(const std::uint8_t* p) {
+    return (Be16(p) << 16) | Be16(p + 2);
+}
 
 // Reads the dimensions from the header so that a tiny file claiming a huge picture is refused
 // before the decoder allocates for it.
 ImageFormat Peek(std::span<const std::uint8_t> b, std::uint32_t& width, std::uint32_t& height) {
     static const std::uint8_t PNG_SIGNATURE[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1a, '\n'};
-    if (b.size() >= 24 && std::memcmp(b.data(), PNG_SIGNATURE, 8) == 0 && std::memcmp(b.data() + 12, "IHDR", 4) == 0) {
+    if (b.size() >= 24 && std::memcmp(b.data(), PNG_SIGNATURE, 8) == 0 &&
+        std::memcmp(b.data() + 12, "IHDR", 4) == 0) {
         width = Be32(b.data() + 16);
         height = Be32(b.data() + 20);
         return ImageFormat::Png;
@@ -45,7 +50,8 @@ ImageFormat Peek(std::span<const std::uint8_t> b, std::uint32_t& width, std::uin
             if (marker == 0xD9 || marker == 0xDA) return ImageFormat::Unknown; // no frame header before data
             std::uint32_t length = Be16(b.data() + i + 2);
             if (length < 2 || i + 2 + length > b.size()) return ImageFormat::Unknown;
-            bool frame = marker >= 0xC0 && marker <= 0xCF && marker != 0xC4 && marker != 0xC8 && marker != 0xCC;
+            bool frame =
+                marker >= 0xC0 && marker <= 0xCF && marker != 0xC4 && marker != 0xC8 && marker != 0xCC;
             if (frame) {
                 if (length < 7) return ImageFormat::Unknown;
                 height = Be16(b.data() + i + 5);
@@ -106,8 +112,8 @@ std::optional<ImagePixels> DecodeImage(std::span<const std::uint8_t> bytes, std:
     }
     const std::size_t row = std::size_t(out.width) * 4;
     for (int y = 0; y < out.height; ++y)
-        std::memcpy(out.rgba.data() + row * y, static_cast<const std::uint8_t*>(rgba->pixels) + std::size_t(rgba->pitch) * y,
-                    row);
+        std::memcpy(out.rgba.data() + row * y,
+                    static_cast<const std::uint8_t*>(rgba->pixels) + std::size_t(rgba->pitch) * y, row);
     if (SDL_MUSTLOCK(rgba.get())) SDL_UnlockSurface(rgba.get());
     return out;
 }

@@ -14,9 +14,12 @@ constexpr double TIME_EPSILON = 1e-9;
 
 const char* FormatName(AdFormat format) {
     switch (format) {
-    case AdFormat::Banner: return "banner";
-    case AdFormat::Interstitial: return "interstitial";
-    case AdFormat::Rewarded: return "rewarded";
+    case AdFormat::Banner:
+        return "banner";
+    case AdFormat::Interstitial:
+        return "interstitial";
+    case AdFormat::Rewarded:
+        return "rewarded";
     }
     return "advert";
 }
@@ -47,7 +50,8 @@ LocalAdConfig Sanitised(LocalAdConfig c) {
 
 } // namespace
 
-LocalAdService::LocalAdService(LocalAdConfig value) : config(Sanitised(std::move(value))), rngState(config.seed) {}
+LocalAdService::LocalAdService(LocalAdConfig value)
+    : config(Sanitised(std::move(value))), rngState(config.seed) {}
 
 void LocalAdService::SetConfig(LocalAdConfig value) {
     bool reseed = value.seed != config.seed;
@@ -109,14 +113,28 @@ void LocalAdService::HideBanner() {
     Drop(AdFormat::Banner);
 }
 
-void LocalAdService::LoadInterstitial() { StartLoad(AdFormat::Interstitial); }
-bool LocalAdService::IsInterstitialLoaded() const { return SlotOf(AdFormat::Interstitial).state == SlotState::Loaded; }
-void LocalAdService::ShowInterstitial() { Show(AdFormat::Interstitial); }
-void LocalAdService::DestroyInterstitial() { Drop(AdFormat::Interstitial); }
+void LocalAdService::LoadInterstitial() {
+    StartLoad(AdFormat::Interstitial);
+}
+bool LocalAdService::IsInterstitialLoaded() const {
+    return SlotOf(AdFormat::Interstitial).state == SlotState::Loaded;
+}
+void LocalAdService::ShowInterstitial() {
+    Show(AdFormat::Interstitial);
+}
+void LocalAdService::DestroyInterstitial() {
+    Drop(AdFormat::Interstitial);
+}
 
-void LocalAdService::LoadRewarded() { StartLoad(AdFormat::Rewarded); }
-bool LocalAdService::IsRewardedLoaded() const { return SlotOf(AdFormat::Rewarded).state == SlotState::Loaded; }
-void LocalAdService::ShowRewarded() { Show(AdFormat::Rewarded); }
+void LocalAdService::LoadRewarded() {
+    StartLoad(AdFormat::Rewarded);
+}
+bool LocalAdService::IsRewardedLoaded() const {
+    return SlotOf(AdFormat::Rewarded).state == SlotState::Loaded;
+}
+void LocalAdService::ShowRewarded() {
+    Show(AdFormat::Rewarded);
+}
 
 void LocalAdService::Show(AdFormat format) {
     Slot& slot = SlotOf(format);
@@ -151,7 +169,8 @@ bool LocalAdService::Close() {
 FullscreenAdView LocalAdService::CurrentFullscreen() const {
     FullscreenAdView view;
     if (!showing) return view;
-    view.kind = showing->format == AdFormat::Rewarded ? FullscreenAdKind::Rewarded : FullscreenAdKind::Interstitial;
+    view.kind =
+        showing->format == AdFormat::Rewarded ? FullscreenAdKind::Rewarded : FullscreenAdKind::Interstitial;
     view.elapsedSeconds = showing->elapsed;
     view.closable = MayClose();
     view.rewardEarned = showing->rewardPaid;
@@ -199,7 +218,8 @@ void LocalAdService::Update(double dt) {
     // after every failure cannot spin inside one frame.
     std::vector<Event> batch;
     batch.swap(events);
-    for (const Event& e : batch) Dispatch(e);
+    for (const Event& e : batch)
+        Dispatch(e);
     updating = false;
 }
 
@@ -212,13 +232,26 @@ void LocalAdService::Dispatch(const Event& e) {
     const AdListener& l = listeners[static_cast<int>(e.format)];
     const char* name = FormatName(e.format);
     switch (e.type) {
-    case EventType::Loaded: Call(l.loaded, name); break;
-    case EventType::FailedToLoad: Call(l.failedToLoad, name, std::string_view(e.text)); break;
-    case EventType::Opened: Call(l.opened, name); break;
-    case EventType::Closed: Call(l.closed, name); break;
-    case EventType::FailedToShow: Call(l.failedToShow, name, std::string_view(e.text)); break;
-    case EventType::RewardEarned: Call(l.rewardEarned, name, config.reward); break;
-    case EventType::Initialized: break;
+    case EventType::Loaded:
+        Call(l.loaded, name);
+        break;
+    case EventType::FailedToLoad:
+        Call(l.failedToLoad, name, std::string_view(e.text));
+        break;
+    case EventType::Opened:
+        Call(l.opened, name);
+        break;
+    case EventType::Closed:
+        Call(l.closed, name);
+        break;
+    case EventType::FailedToShow:
+        Call(l.failedToShow, name, std::string_view(e.text));
+        break;
+    case EventType::RewardEarned:
+        Call(l.rewardEarned, name, config.reward);
+        break;
+    case EventType::Initialized:
+        break;
     }
 }
 

@@ -78,7 +78,7 @@ private:
         EventType type;
         AdFormat format;
         std::string text;
-        std::uint64_t generation = 0; // load events only: dropped if the slot moved on
+        std::uint64_t generation = 0;   // load events only: dropped if the slot moved on
         std::function<void(bool)> done; // Initialized only
     };
     struct Showing {

@@ -22,8 +22,8 @@ void LocalUpdateService::RequestUpdateInfo(std::function<void(const UpdateInfo&)
 }
 
 void LocalUpdateService::StartImmediateUpdate(std::function<void(UpdateResult)> done) {
-    UpdateResult result = config.updateAvailable && !config.queryFails ? config.immediateUpdateResult
-                                                                      : UpdateResult::Failed;
+    UpdateResult result =
+        config.updateAvailable && !config.queryFails ? config.immediateUpdateResult : UpdateResult::Failed;
     answers.push_back([done = std::move(done), result] {
         if (done) done(result);
     });

@@ -74,8 +74,11 @@ TEST_F(DeviceIdTest, AcceptsAStoredIdWithLineEnding) {
 }
 
 TEST_F(DeviceIdTest, DamagedFileIsReplacedWithANewId) {
-    const std::string damaged[] = {"", "not a guid", "0f8fad5b-d9cb-469f-a165-70867728950", // one digit short
-                                   "0f8fad5b-d9cb-469f-a165-70867728950e-extra", std::string(10000, 'a'),
+    const std::string damaged[] = {"",
+                                   "not a guid",
+                                   "0f8fad5b-d9cb-469f-a165-70867728950", // one digit short
+                                   "0f8fad5b-d9cb-469f-a165-70867728950e-extra",
+                                   std::string(10000, 'a'),
                                    std::string("0f8fad5b\0d9cb-469f-a165-70867728950e", 36)};
     for (const auto& text : damaged) {
         SCOPED_TRACE(text.substr(0, 40));
@@ -227,8 +230,8 @@ TEST(DeviceOpenUrl, StartsXdgOpenWithoutAShell) {
     fs::path out = bin / "args.txt";
     {
         std::ofstream script(bin / "xdg-open");
-        script << "#!/bin/sh\nprintf '%s\\n' \"$#\" \"$1\" > '" << out.string() << ".part' && mv '" << out.string()
-               << ".part' '" << out.string() << "'\n";
+        script << "#!/bin/sh\nprintf '%s\\n' \"$#\" \"$1\" > '" << out.string() << ".part' && mv '"
+               << out.string() << ".part' '" << out.string() << "'\n";
     }
     fs::permissions(bin / "xdg-open", fs::perms::owner_all);
     std::string path = bin.string() + ":" + (std::getenv("PATH") ? std::getenv("PATH") : "");
@@ -237,7 +240,8 @@ TEST(DeviceOpenUrl, StartsXdgOpenWithoutAShell) {
     const std::string url = "https://example.com/a;touch${IFS}pwned&b=$(id)";
     Device device;
     ASSERT_TRUE(device.OpenURL(url));
-    for (int i = 0; i < 500 && !fs::exists(out); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    for (int i = 0; i < 500 && !fs::exists(out); ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
     std::ifstream in(out);
     std::string count, arg;
     std::getline(in, count);

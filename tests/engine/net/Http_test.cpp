@@ -25,13 +25,15 @@ namespace {
 std::uint32_t Crc32(const std::uint8_t* p, std::size_t n, std::uint32_t crc = 0xFFFFFFFFu) {
     for (std::size_t i = 0; i < n; ++i) {
         crc ^= p[i];
-        for (int k = 0; k < 8; ++k) crc = (crc >> 1) ^ (0xEDB88320u & (0u - (crc & 1u)));
+        for (int k = 0; k < 8; ++k)
+            crc = (crc >> 1) ^ (0xEDB88320u & (0u - (crc & 1u)));
     }
     return crc;
 }
 
 void PutBe32(std::string& out, std::uint32_t v) {
-    for (int s = 24; s >= 0; s -= 8) out.push_back(static_cast<char>((v >> s) & 0xFF));
+    for (int s = 24; s >= 0; s -= 8)
+        out.push_back(static_cast<char>((v >> s) & 0xFF));
 }
 
 void Chunk(std::string& out, const char* type, const std::string& data) {
@@ -78,10 +80,12 @@ std::string EncodePng(int w, int h, const std::vector<std::uint8_t>& rgba) {
     return png;
 }
 
+// clang-format off
 const std::vector<std::uint8_t> PNG_PIXELS = {
     255, 0,   0,   255, /**/ 0,  255, 0,  128, /**/ 0,  0,  255, 0,
     10,  20,  30,  40,  /**/ 50, 60,  70, 80,  /**/ 90, 99, 77,  255,
 };
+// clang-format on
 
 std::string ReadFile(const std::string& path) {
     std::ifstream in(path, std::ios::binary);
@@ -113,7 +117,8 @@ public:
         });
         server.Get("/bytes", [](const httplib::Request&, httplib::Response& res) {
             std::string all;
-            for (int i = 0; i < 256; ++i) all.push_back(static_cast<char>(i));
+            for (int i = 0; i < 256; ++i)
+                all.push_back(static_cast<char>(i));
             res.set_content(all, "application/octet-stream");
         });
         server.Get("/big", [](const httplib::Request&, httplib::Response& res) {
@@ -122,13 +127,16 @@ public:
         server.Get("/big-chunked", [](const httplib::Request&, httplib::Response& res) {
             res.set_chunked_content_provider("text/plain", [](std::size_t, httplib::DataSink& sink) {
                 std::string part(500, 'y');
-                for (int i = 0; i < 10; ++i) sink.write(part.data(), part.size());
+                for (int i = 0; i < 10; ++i)
+                    sink.write(part.data(), part.size());
                 sink.done();
                 return true;
             });
         });
-        server.Get("/loop", [](const httplib::Request&, httplib::Response& res) { res.set_redirect("/loop"); });
-        server.Get("/redirect-ok", [](const httplib::Request&, httplib::Response& res) { res.set_redirect("/big"); });
+        server.Get("/loop",
+                   [](const httplib::Request&, httplib::Response& res) { res.set_redirect("/loop"); });
+        server.Get("/redirect-ok",
+                   [](const httplib::Request&, httplib::Response& res) { res.set_redirect("/big"); });
         server.Get("/redirect-ftp", [this](const httplib::Request&, httplib::Response& res) {
             res.set_redirect("ftp://127.0.0.1:" + std::to_string(port) + "/secret");
         });
@@ -144,13 +152,16 @@ public:
         server.set_logger([this](const httplib::Request&, const httplib::Response&) { ++requests; });
         port = server.bind_to_any_port("127.0.0.1");
         thread = std::thread([this] { server.listen_after_bind(); });
-        while (!server.is_running()) std::this_thread::sleep_for(1ms);
+        while (!server.is_running())
+            std::this_thread::sleep_for(1ms);
     }
     ~TestServer() {
         server.stop();
         thread.join();
     }
-    std::string Url(const std::string& path) const { return "http://127.0.0.1:" + std::to_string(port) + path; }
+    std::string Url(const std::string& path) const {
+        return "http://127.0.0.1:" + std::to_string(port) + path;
+    }
 
     httplib::Server server;
     int port = 0;
@@ -181,8 +192,9 @@ protected:
 TEST_F(HttpTest, GetTextSendsRequestHeadersAndDeliversOnlyFromPump) {
     Http http;
     std::optional<engine::HttpResponse> got;
-    auto request = http.GetText(server.Url("/text"), {{"X-Rrs-Test", "alpha beta"}, {"Accept-Language", "vi"}},
-                                [&](engine::HttpResponse r) { got = std::move(r); });
+    auto request =
+        http.GetText(server.Url("/text"), {{"X-Rrs-Test", "alpha beta"}, {"Accept-Language", "vi"}},
+                     [&](engine::HttpResponse r) { got = std::move(r); });
     EXPECT_FALSE(got.has_value());
     EXPECT_TRUE(request.Pending());
     ASSERT_TRUE(PumpUntil(http, [&] { return got.has_value(); }));
@@ -284,7 +296,8 @@ TEST_F(HttpTest, DownloadKeepsEveryByte) {
     ASSERT_TRUE(PumpUntil(http, [&] { return got.has_value(); }));
     ASSERT_TRUE(got->Ok()) << got->errorText;
     ASSERT_EQ(got->bytes.size(), 256u);
-    for (int i = 0; i < 256; ++i) ASSERT_EQ(got->bytes[i], i);
+    for (int i = 0; i < 256; ++i)
+        ASSERT_EQ(got->bytes[i], i);
 }
 
 TEST_F(HttpTest, GetImageDecodesPngToExactRgba) {
@@ -339,7 +352,8 @@ TEST(DecodeImage, RefusesHugeDimensionsFromTheHeaderAlone) {
     EXPECT_NE(error.find("out of range"), std::string::npos) << error;
 
     std::string small = EncodePng(1, 1, {1, 2, 3, 4});
-    auto ok = engine::DecodeImage(std::span(reinterpret_cast<const std::uint8_t*>(small.data()), small.size()), error);
+    auto ok = engine::DecodeImage(
+        std::span(reinterpret_cast<const std::uint8_t*>(small.data()), small.size()), error);
     ASSERT_TRUE(ok.has_value()) << error;
     EXPECT_EQ(ok->rgba, (std::vector<std::uint8_t>{1, 2, 3, 4}));
 }

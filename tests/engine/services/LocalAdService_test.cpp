@@ -20,10 +20,14 @@ struct Recorder {
     engine::AdListener For(const std::string& tag) {
         engine::AdListener l;
         l.loaded = [this, tag] { events.push_back(tag + " loaded"); };
-        l.failedToLoad = [this, tag](std::string_view e) { events.push_back(tag + " failedToLoad " + std::string(e)); };
+        l.failedToLoad = [this, tag](std::string_view e) {
+            events.push_back(tag + " failedToLoad " + std::string(e));
+        };
         l.opened = [this, tag] { events.push_back(tag + " opened"); };
         l.closed = [this, tag] { events.push_back(tag + " closed"); };
-        l.failedToShow = [this, tag](std::string_view e) { events.push_back(tag + " failedToShow " + std::string(e)); };
+        l.failedToShow = [this, tag](std::string_view e) {
+            events.push_back(tag + " failedToShow " + std::string(e));
+        };
         l.rewardEarned = [this, tag](const engine::AdReward& r) {
             events.push_back(tag + " reward " + r.type + " " + std::to_string(r.amount));
         };
@@ -34,15 +38,21 @@ struct Recorder {
         ads.SetListener(AdFormat::Interstitial, For("interstitial"));
         ads.SetListener(AdFormat::Rewarded, For("rewarded"));
     }
-    int Count(const std::string& text) const { return static_cast<int>(std::count(events.begin(), events.end(), text)); }
+    int Count(const std::string& text) const {
+        return static_cast<int>(std::count(events.begin(), events.end(), text));
+    }
 };
 
 void Advance(LocalAdService& ads, double seconds, double step = 0.1) {
-    for (double t = 0; t + 1e-9 < seconds; t += step) ads.Update(step);
+    for (double t = 0; t + 1e-9 < seconds; t += step)
+        ads.Update(step);
 }
 
 LocalAdConfig Config(bool autoClose = false) {
-    return LocalAdConfig{.loadLatencySeconds = 1.0, .fillRate = 1.0, .seed = 7, .autoClose = autoClose,
+    return LocalAdConfig{.loadLatencySeconds = 1.0,
+                         .fillRate = 1.0,
+                         .seed = 7,
+                         .autoClose = autoClose,
                          .reward = {"coins", 4000}};
 }
 
@@ -71,7 +81,7 @@ TEST(LocalAdService, RewardedWatchedToTheEndPaysExactlyOnce) {
         }
         EXPECT_EQ(ads.CurrentFullscreen().kind, FullscreenAdKind::None);
         EXPECT_EQ(rec.events, (std::vector<std::string>{"rewarded loaded", "rewarded opened",
-                                                         "rewarded reward coins 4000", "rewarded closed"}));
+                                                        "rewarded reward coins 4000", "rewarded closed"}));
     }
 }
 
@@ -86,7 +96,8 @@ TEST(LocalAdService, RewardedClosedEarlyPaysNothing) {
     EXPECT_TRUE(ads.CurrentFullscreen().closable);
     EXPECT_TRUE(ads.Close());
     Advance(ads, 10.0);
-    EXPECT_EQ(rec.events, (std::vector<std::string>{"rewarded loaded", "rewarded opened", "rewarded closed"}));
+    EXPECT_EQ(rec.events,
+              (std::vector<std::string>{"rewarded loaded", "rewarded opened", "rewarded closed"}));
 }
 
 TEST(LocalAdService, ScriptedFailuresReportFailedLoadsThenLoadsFillAgain) {
@@ -102,8 +113,9 @@ TEST(LocalAdService, ScriptedFailuresReportFailedLoadsThenLoadsFillAgain) {
     ads.LoadInterstitial();
     Advance(ads, 1.0);
     EXPECT_TRUE(ads.IsInterstitialLoaded());
-    EXPECT_EQ(rec.events, (std::vector<std::string>{"interstitial failedToLoad Network error",
-                                                     "rewarded failedToLoad Network error", "interstitial loaded"}));
+    EXPECT_EQ(rec.events,
+              (std::vector<std::string>{"interstitial failedToLoad Network error",
+                                        "rewarded failedToLoad Network error", "interstitial loaded"}));
 }
 
 TEST(LocalAdService, InterstitialClosesOnlyAfterTwoSeconds) {
@@ -122,7 +134,8 @@ TEST(LocalAdService, InterstitialClosesOnlyAfterTwoSeconds) {
     EXPECT_TRUE(ads.CurrentFullscreen().closable);
     EXPECT_TRUE(ads.Close());
     ads.Update(0.1);
-    EXPECT_EQ(rec.events, (std::vector<std::string>{"interstitial loaded", "interstitial opened", "interstitial closed"}));
+    EXPECT_EQ(rec.events, (std::vector<std::string>{"interstitial loaded", "interstitial opened",
+                                                    "interstitial closed"}));
 }
 
 TEST(LocalAdService, AutoCloseEndsAnInterstitialAtTwoSeconds) {
@@ -150,7 +163,8 @@ TEST(LocalAdService, EventsArriveOnlyInsideUpdate) {
     EXPECT_TRUE(rec.events.empty());
     ads.Update(0);
     EXPECT_TRUE(initialised);
-    EXPECT_EQ(rec.events, (std::vector<std::string>{"rewarded failedToShow No advert loaded", "interstitial loaded"}));
+    EXPECT_EQ(rec.events,
+              (std::vector<std::string>{"rewarded failedToShow No advert loaded", "interstitial loaded"}));
 
     rec.events.clear();
     ads.ShowInterstitial();
@@ -166,9 +180,9 @@ TEST(LocalAdService, ReloadFromAFailureHandlerWaitsForTheNextUpdate) {
     LocalAdService ads(LocalAdConfig{.loadLatencySeconds = 0, .fillRate = 0});
     int failures = 0;
     ads.SetListener(AdFormat::Interstitial, engine::AdListener{.failedToLoad = [&](std::string_view) {
-                                                ++failures;
-                                                ads.LoadInterstitial();
-                                            }});
+                        ++failures;
+                        ads.LoadInterstitial();
+                    }});
     ads.LoadInterstitial();
     ads.Update(0);
     EXPECT_EQ(failures, 1);
@@ -181,10 +195,11 @@ TEST(LocalAdService, FillRateDecidesLoadsDeterministically) {
         LocalAdService ads(LocalAdConfig{.loadLatencySeconds = 0, .fillRate = fill, .seed = seed});
         std::string pattern;
         ads.SetListener(AdFormat::Rewarded, engine::AdListener{.loaded = [&] { pattern += '1'; },
-                                                               .failedToLoad = [&](std::string_view e) {
-                                                                   EXPECT_EQ(e, "No fill");
-                                                                   pattern += '0';
-                                                               }});
+                                                               .failedToLoad =
+                                                                   [&](std::string_view e) {
+                                                                       EXPECT_EQ(e, "No fill");
+                                                                       pattern += '0';
+                                                                   }});
         for (int i = 0; i < 200; ++i) {
             ads.LoadRewarded();
             ads.Update(0);
@@ -216,9 +231,10 @@ TEST(LocalAdService, ShowNeedsALoadedAdvertAndNoOtherOnScreen) {
     ASSERT_TRUE(ads.Close());
     ads.ShowInterstitial(); // used up by the first show
     ads.Update(0.1);
-    EXPECT_EQ(rec.events, (std::vector<std::string>{"interstitial loaded", "rewarded loaded", "interstitial opened",
-                                                     "rewarded failedToShow Another advert is showing",
-                                                     "interstitial closed", "interstitial failedToShow No advert loaded"}));
+    EXPECT_EQ(rec.events, (std::vector<std::string>{
+                              "interstitial loaded", "rewarded loaded", "interstitial opened",
+                              "rewarded failedToShow Another advert is showing", "interstitial closed",
+                              "interstitial failedToShow No advert loaded"}));
 }
 
 TEST(LocalAdService, NewLoadReplacesThePendingOne) {

@@ -21,9 +21,14 @@ TEST(LocalUpdateService, AnswersFromConfigOneUpdateLater) {
     const Case cases[] = {
         {{}, UpdateQueryStatus::Ok, false, UpdateResult::Failed},
         {{.updateAvailable = true}, UpdateQueryStatus::Ok, true, UpdateResult::Completed},
-        {{.updateAvailable = true, .immediateUpdateResult = UpdateResult::Cancelled}, UpdateQueryStatus::Ok, true,
+        {{.updateAvailable = true, .immediateUpdateResult = UpdateResult::Cancelled},
+         UpdateQueryStatus::Ok,
+         true,
          UpdateResult::Cancelled},
-        {{.queryFails = true, .updateAvailable = true}, UpdateQueryStatus::Failed, false, UpdateResult::Failed},
+        {{.queryFails = true, .updateAvailable = true},
+         UpdateQueryStatus::Failed,
+         false,
+         UpdateResult::Failed},
     };
     for (const auto& c : cases) {
         LocalUpdateService service(c.config);
