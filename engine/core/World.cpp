@@ -569,7 +569,10 @@ void World::RunDelayedCalls() {
 
 // ---- scenes --------------------------------------------------------------------------------------
 
-void World::SetBuildList(std::vector<SceneEntry> list) { buildList = std::move(list); }
+void World::SetBuildList(std::vector<SceneEntry> list) {
+    buildList = std::move(list);
+    buildListTried = true;
+}
 
 bool World::ResolveBuildIndex(const std::string& name, int& index) const {
     for (size_t i = 0; i < buildList.size(); ++i)
@@ -581,18 +584,26 @@ bool World::ResolveBuildIndex(const std::string& name, int& index) const {
 }
 
 namespace {
-void LoadDefaultBuildList(World& w) {
-    if (!w.BuildList().empty()) return;
+void LoadDefaultBuildList(World& w) { w.BuildList(); }
+} // namespace
+
+const std::vector<SceneEntry>& World::BuildList() {
+    if (!buildList.empty() || buildListTried) return buildList;
+    buildListTried = true;
     bool ok;
     Json j = ReadJsonFile(AssetPath("scenes/build.json"), ok);
-    if (!ok || !j.is_array()) return;
-    std::vector<SceneEntry> list;
+    if (!ok) return buildList;
+    if (!j.is_array()) {
+        Log::Error("scenes/build.json: expected a list of {\"name\", \"path\"}");
+        return buildList;
+    }
     for (auto& e : j)
         if (e.is_object() && e.contains("name") && e["name"].is_string() && e.contains("path") && e["path"].is_string())
-            list.push_back({e["name"].get<std::string>(), e["path"].get<std::string>()});
-    w.SetBuildList(std::move(list));
+            buildList.push_back({e["name"].get<std::string>(), e["path"].get<std::string>()});
+        else
+            Log::Error("scenes/build.json: an entry needs a \"name\" and a \"path\"");
+    return buildList;
 }
-} // namespace
 
 std::shared_ptr<AsyncOperation> World::LoadSceneAsync(const std::string& name, LoadSceneMode mode) {
     LoadDefaultBuildList(*this);

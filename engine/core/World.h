@@ -102,7 +102,8 @@ public:
 
     // ---- scenes
     void SetBuildList(std::vector<SceneEntry> scenes);
-    const std::vector<SceneEntry>& BuildList() const { return buildList; }
+    // The build list; assets/scenes/build.json unless one was set.
+    const std::vector<SceneEntry>& BuildList();
     std::shared_ptr<AsyncOperation> LoadSceneAsync(const std::string& name, LoadSceneMode mode = LoadSceneMode::Single);
     std::shared_ptr<AsyncOperation> LoadSceneAsync(int buildIndex, LoadSceneMode mode = LoadSceneMode::Single);
     std::shared_ptr<AsyncOperation> UnloadSceneAsync(const std::string& name);
@@ -214,6 +215,7 @@ private:
     Scene* activeScene = nullptr;
     uint64_t nextSceneHandle = 1;
     std::vector<SceneEntry> buildList;
+    bool buildListTried = false;
     std::vector<PendingSceneOp> sceneOps;
 
     std::vector<Behaviour*> behaviours; // creation order; nullptr after removal

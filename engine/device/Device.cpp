@@ -292,4 +292,9 @@ void Device::Quit(int code) {
     exitCode = code;
 }
 
+Device& Device::Main() {
+    static Device device;
+    return device;
+}
+
 } // namespace engine

@@ -49,6 +49,8 @@ public:
 
     Device();
     ~Device();
+    // The device of this process (the app, the game and the render backend share it).
+    static Device& Main();
     Device(const Device&) = delete;
     Device& operator=(const Device&) = delete;
 

@@ -1,0 +1,80 @@
+#include "engine/runtime/Runtime.h"
+
+#include "engine/core/Log.h"
+#include "engine/device/Device.h"
+#include "engine/io/DataFolder.h"
+#include "engine/io/File.h"
+#include "engine/prefs/PlayerPrefs.h"
+
+#include <ostream>
+
+namespace engine::runtime {
+namespace {
+
+class ServicePump : public WorldModule {
+public:
+    ServicePump() { order = -50; }
+    void OnContinuations() override { io::PumpCompletions(); }
+    void OnSceneUnloading(Scene&) override { PlayerPrefs::Save(); }
+    void OnEndOfFrame() override { PlayerPrefs::EndFrame(); }
+};
+
+std::vector<std::function<void(World&, const RuntimeOptions&, Runtime&)>>& Hooks() {
+    static std::vector<std::function<void(World&, const RuntimeOptions&, Runtime&)>> hooks;
+    return hooks;
+}
+
+} // namespace
+
+void InstallServices(World& world) { world.GetOrAddModule<ServicePump>(); }
+
+void Runtime::AddStartupHook(std::function<void(World&, const RuntimeOptions&, Runtime&)> hook) {
+    Hooks().push_back(std::move(hook));
+}
+
+Runtime::Runtime(World& w, RuntimeOptions o) : world(w), options(o) {
+    InstallServices(world);
+    Device::Main().SetDataFolder(io::DataFolder());
+    if (!PlayerPrefs::Open(io::DataFolder()))
+        Log::Error("the preference store could not be opened in " + io::DataFolder() + "; running with defaults");
+    float dt = options.headlessFrameTime;
+    frameSource = [dt](float& realDt) {
+        realDt = dt;
+        return true;
+    };
+    for (auto& h : Hooks()) h(world, options, *this);
+    if (options.loadFirstScene && !world.BuildList().empty()) world.LoadSceneAsync(0);
+}
+
+Runtime::~Runtime() { Shutdown(); }
+
+void Runtime::Shutdown() {
+    if (shutDown) return;
+    shutDown = true;
+    PlayerPrefs::Save();
+    io::FlushPendingWrites();
+}
+
+int Runtime::Run(RunLimits limits) {
+    double elapsed = 0;
+    for (long frame = 0;; ++frame) {
+        if (limits.frames >= 0 && frame >= limits.frames) break;
+        if (limits.seconds >= 0 && elapsed >= limits.seconds - 1e-9) break;
+        float dt = 0;
+        if (!frameSource(dt)) break;
+        world.Step(dt);
+        elapsed += dt;
+        if (Device::Main().QuitRequested()) break;
+    }
+    Shutdown();
+    return Device::Main().QuitRequested() ? Device::Main().ExitCode() : 0;
+}
+
+bool DumpPrefs(std::ostream& out) {
+    if (!PlayerPrefs::Open(io::DataFolder())) return false;
+    out << PlayerPrefs::DumpJsonLines();
+    out.flush();
+    return true;
+}
+
+} // namespace engine::runtime
