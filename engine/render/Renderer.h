@@ -116,6 +116,8 @@ public:
     virtual bool ReadPixels(std::vector<uint8_t>& rgba, int& width, int& height) const = 0;
     // Writes the last finished frame as PNG; false (and a logged error) when it could not be written.
     bool SavePNG(const std::string& path) const;
+    // A window keeps a copy of each frame only when asked (reading back costs time); headless always does.
+    virtual void SetCaptureFrames(bool capture) {}
 
     // Frames drawn since creation.
     uint64_t FrameCount() const { return frames; }

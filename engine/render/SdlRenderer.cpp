@@ -1,0 +1,312 @@
+// Both backends: SDL's renderer API over a window or over a memory surface. This file is the only
+// place that knows SDL's top-left origin; everything above it is bottom-left.
+#include "engine/core/Log.h"
+#include "engine/render/RenderBackend.h"
+
+#include <SDL2/SDL.h>
+
+#include <algorithm>
+#include <unordered_map>
+
+namespace engine {
+
+namespace {
+
+SDL_BlendMode ToSdl(BlendMode b) {
+    switch (b) {
+    case BlendMode::Alpha: return SDL_BLENDMODE_BLEND;
+    case BlendMode::Additive: return SDL_BLENDMODE_ADD;
+    case BlendMode::Multiply: return SDL_BLENDMODE_MOD;
+    case BlendMode::None: return SDL_BLENDMODE_NONE;
+    }
+    return SDL_BLENDMODE_BLEND;
+}
+
+Uint8 ToByte(float v) { return static_cast<Uint8>(std::clamp(v, 0.0f, 1.0f) * 255.0f + 0.5f); }
+
+class SdlRenderer final : public Renderer {
+public:
+    SdlRenderer(SDL_Window* w, SDL_Renderer* r, SDL_Surface* s, bool ownsVideo)
+        : window(w), sdl(r), surface(s), ownsVideo(ownsVideo) {
+        captureFrames = window == nullptr;
+        SDL_SetRenderDrawBlendMode(sdl, SDL_BLENDMODE_BLEND);
+    }
+
+    ~SdlRenderer() override {
+        // Textures die with their renderer.
+        cache.clear();
+        SDL_DestroyRenderer(sdl);
+        if (surface) SDL_FreeSurface(surface);
+        if (window) SDL_DestroyWindow(window);
+        if (ownsVideo) SDL_QuitSubSystem(SDL_INIT_VIDEO);
+    }
+
+    int width() const override {
+        int w = 0, h = 0;
+        SDL_GetRendererOutputSize(sdl, &w, &h);
+        return std::max(w, 1);
+    }
+    int height() const override {
+        int w = 0, h = 0;
+        SDL_GetRendererOutputSize(sdl, &w, &h);
+        return std::max(h, 1);
+    }
+    bool IsHeadless() const override { return window == nullptr; }
+    void SetCaptureFrames(bool capture) override { captureFrames = capture || window == nullptr; }
+
+    void DrawGeometry(const TextureHandle& texture, const Vertex* vertices, int vertexCount, const int* indices,
+                      int indexCount, BlendMode blend) override {
+        if (!vertices || vertexCount <= 0 || clippedAway) return;
+        if (indexCount < 0 || (indexCount > 0 && !indices)) return;
+        if (indexCount == 0 && vertexCount % 3 != 0) return;
+        for (int i = 0; i < indexCount; ++i)
+            if (indices[i] < 0 || indices[i] >= vertexCount) {
+                Log::Error("DrawGeometry: index " + std::to_string(indices[i]) + " out of range");
+                return;
+            }
+        SDL_Texture* tex = nullptr;
+        if (texture) {
+            tex = Upload(texture);
+            if (!tex) return;
+            SDL_SetTextureBlendMode(tex, ToSdl(blend));
+        } else {
+            SDL_SetRenderDrawBlendMode(sdl, ToSdl(blend));
+        }
+        const float h = static_cast<float>(targetHeight);
+        scratch.resize(static_cast<size_t>(vertexCount));
+        for (int i = 0; i < vertexCount; ++i) {
+            const Vertex& v = vertices[i];
+            SDL_Vertex& o = scratch[static_cast<size_t>(i)];
+            o.position = {v.pos.x, h - v.pos.y};
+            o.color = {ToByte(v.color.r), ToByte(v.color.g), ToByte(v.color.b), ToByte(v.color.a)};
+            o.tex_coord = {v.uv.x, 1.0f - v.uv.y};
+        }
+        SDL_RenderGeometry(sdl, tex, scratch.data(), vertexCount, indexCount > 0 ? indices : nullptr, indexCount);
+    }
+
+    void PushClipRect(ScreenRect rect) override {
+        if (!clips.empty()) {
+            const ScreenRect& p = clips.back();
+            int x0 = std::max(rect.x, p.x), y0 = std::max(rect.y, p.y);
+            int x1 = std::min(rect.x + rect.width, p.x + p.width), y1 = std::min(rect.y + rect.height, p.y + p.height);
+            rect = {x0, y0, std::max(0, x1 - x0), std::max(0, y1 - y0)};
+        }
+        clips.push_back(rect);
+        ApplyClip();
+    }
+
+    void PopClipRect() override {
+        if (clips.empty()) {
+            Log::Warning("PopClipRect without a matching PushClipRect");
+            return;
+        }
+        clips.pop_back();
+        ApplyClip();
+    }
+
+    void SetRenderTarget(const TextureHandle& target) override {
+        SDL_Texture* tex = nullptr;
+        if (target) {
+            if (!target->IsRenderTarget()) {
+                Log::Error("SetRenderTarget: texture " + target->name + " is not a render target");
+                return;
+            }
+            tex = Upload(target);
+            if (!tex) return;
+        }
+        SDL_SetRenderTarget(sdl, tex);
+        targetHeight = target ? target->height() : height();
+        clips.clear();
+        ApplyClip();
+    }
+
+    void Clear(Color c) override {
+        SDL_SetRenderDrawColor(sdl, ToByte(c.r), ToByte(c.g), ToByte(c.b), ToByte(c.a));
+        SDL_RenderClear(sdl);
+    }
+
+    void BeginFrame() override {
+        std::erase_if(cache, [](auto& kv) {
+            if (!kv.second.texture.expired()) return false;
+            SDL_DestroyTexture(kv.second.sdlTexture);
+            return true;
+        });
+        SDL_SetRenderTarget(sdl, nullptr);
+        targetHeight = height();
+        clips.clear();
+        ApplyClip();
+    }
+
+    void EndFrame() override {
+        SDL_SetRenderTarget(sdl, nullptr);
+        SDL_RenderSetClipRect(sdl, nullptr);
+        if (captureFrames) {
+            int w = width(), h = height();
+            std::vector<uint8_t> buf(static_cast<size_t>(w) * h * 4);
+            if (SDL_RenderReadPixels(sdl, nullptr, SDL_PIXELFORMAT_RGBA32, buf.data(), w * 4) == 0) {
+                lastFrame = std::move(buf);
+                lastWidth = w;
+                lastHeight = h;
+            } else {
+                Log::Error(std::string("reading the frame back failed: ") + SDL_GetError());
+            }
+        }
+        SDL_RenderPresent(sdl);
+        ++frames;
+        if (window) Pace();
+    }
+
+    bool ReadPixels(std::vector<uint8_t>& rgba, int& w, int& h) const override {
+        if (lastFrame.empty()) return false;
+        rgba = lastFrame;
+        w = lastWidth;
+        h = lastHeight;
+        return true;
+    }
+
+private:
+    struct CacheEntry {
+        std::weak_ptr<Texture> texture;
+        SDL_Texture* sdlTexture = nullptr;
+        uint64_t version = 0;
+    };
+
+    SDL_Texture* Upload(const TextureHandle& t) {
+        auto it = cache.find(t->Id());
+        if (it != cache.end()) {
+            CacheEntry& e = it->second;
+            if (!t->IsRenderTarget() && e.version != t->Version()) {
+                SDL_UpdateTexture(e.sdlTexture, nullptr, t->Pixels().data(), t->width() * 4);
+                e.version = t->Version();
+            }
+            return e.sdlTexture;
+        }
+        SDL_Texture* tex = SDL_CreateTexture(sdl, SDL_PIXELFORMAT_RGBA32,
+                                             t->IsRenderTarget() ? SDL_TEXTUREACCESS_TARGET : SDL_TEXTUREACCESS_STATIC,
+                                             t->width(), t->height());
+        if (!tex) {
+            Log::Error("texture " + t->name + " (" + std::to_string(t->width()) + "x" + std::to_string(t->height()) +
+                       ") cannot be created: " + SDL_GetError());
+            return nullptr;
+        }
+        SDL_SetTextureScaleMode(tex, t->filter() == TextureFilter::Nearest ? SDL_ScaleModeNearest : SDL_ScaleModeLinear);
+        if (t->IsRenderTarget()) {
+            SDL_Texture* saved = SDL_GetRenderTarget(sdl);
+            SDL_SetRenderTarget(sdl, tex);
+            SDL_SetRenderDrawColor(sdl, 0, 0, 0, 0);
+            SDL_RenderClear(sdl);
+            SDL_SetRenderTarget(sdl, saved);
+            ApplyClip();
+        } else {
+            SDL_UpdateTexture(tex, nullptr, t->Pixels().data(), t->width() * 4);
+        }
+        cache[t->Id()] = {t, tex, t->Version()};
+        return tex;
+    }
+
+    void ApplyClip() {
+        clippedAway = false;
+        if (clips.empty()) {
+            SDL_RenderSetClipRect(sdl, nullptr);
+            return;
+        }
+        const ScreenRect& c = clips.back();
+        if (c.width <= 0 || c.height <= 0) {
+            clippedAway = true;
+            return;
+        }
+        SDL_Rect r{c.x, targetHeight - (c.y + c.height), c.width, c.height};
+        SDL_RenderSetClipRect(sdl, &r);
+    }
+
+    void Pace() {
+        const int fps = TargetFrameRate();
+        SDL_DisplayMode mode;
+        int refresh = 60;
+        if (SDL_GetCurrentDisplayMode(SDL_GetWindowDisplayIndex(window), &mode) == 0 && mode.refresh_rate > 0)
+            refresh = mode.refresh_rate;
+        const bool wantVsync = fps >= refresh;
+        if (wantVsync != vsync) {
+            SDL_RenderSetVSync(sdl, wantVsync ? 1 : 0);
+            vsync = wantVsync;
+        }
+        if (vsync) {
+            nextDeadline = 0;
+            return;
+        }
+        const Uint64 freq = SDL_GetPerformanceFrequency();
+        const Uint64 period = freq / static_cast<Uint64>(fps);
+        Uint64 now = SDL_GetPerformanceCounter();
+        if (nextDeadline == 0 || now > nextDeadline + period) nextDeadline = now;
+        nextDeadline += period;
+        while ((now = SDL_GetPerformanceCounter()) < nextDeadline) {
+            Uint64 ms = (nextDeadline - now) * 1000 / freq;
+            SDL_Delay(ms > 1 ? static_cast<Uint32>(ms - 1) : 0);
+        }
+    }
+
+    SDL_Window* window;
+    SDL_Renderer* sdl;
+    SDL_Surface* surface;
+    bool ownsVideo;
+    bool captureFrames = false;
+    bool clippedAway = false;
+    bool vsync = true;
+    int targetHeight = 0;
+    Uint64 nextDeadline = 0;
+    std::vector<ScreenRect> clips;
+    std::vector<SDL_Vertex> scratch;
+    std::unordered_map<uint64_t, CacheEntry> cache;
+    std::vector<uint8_t> lastFrame;
+    int lastWidth = 0, lastHeight = 0;
+};
+
+} // namespace
+
+std::shared_ptr<Renderer> RenderBackend::CreateWindow(const WindowOptions& options) {
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
+        Log::Error(std::string("no window: SDL video cannot start: ") + SDL_GetError());
+        return nullptr;
+    }
+    Uint32 flags = SDL_WINDOW_SHOWN | SDL_WINDOW_ALLOW_HIGHDPI | (options.resizable ? SDL_WINDOW_RESIZABLE : 0);
+    SDL_Window* window = SDL_CreateWindow(options.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
+                                          std::max(options.width, 1), std::max(options.height, 1), flags);
+    if (!window) {
+        Log::Error(std::string("no window: ") + SDL_GetError());
+        SDL_QuitSubSystem(SDL_INIT_VIDEO);
+        return nullptr;
+    }
+    SDL_Renderer* r = nullptr;
+    if (!options.softwareOnly)
+        r = SDL_CreateRenderer(window, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC | SDL_RENDERER_TARGETTEXTURE);
+    if (!r) {
+        if (!options.softwareOnly) Log::Warning(std::string("no hardware renderer, using software: ") + SDL_GetError());
+        r = SDL_CreateRenderer(window, -1, SDL_RENDERER_SOFTWARE | SDL_RENDERER_TARGETTEXTURE);
+    }
+    if (!r) {
+        Log::Error(std::string("no renderer for the window: ") + SDL_GetError());
+        SDL_DestroyWindow(window);
+        SDL_QuitSubSystem(SDL_INIT_VIDEO);
+        return nullptr;
+    }
+    return std::make_shared<SdlRenderer>(window, r, nullptr, true);
+}
+
+std::shared_ptr<Renderer> RenderBackend::CreateHeadless(int width, int height) {
+    width = std::clamp(width, 1, 8192);
+    height = std::clamp(height, 1, 8192);
+    SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, width, height, 32, SDL_PIXELFORMAT_RGBA32);
+    if (!s) {
+        Log::Error(std::string("headless target cannot be made: ") + SDL_GetError());
+        return nullptr;
+    }
+    SDL_Renderer* r = SDL_CreateSoftwareRenderer(s);
+    if (!r) {
+        Log::Error(std::string("headless renderer cannot be made: ") + SDL_GetError());
+        SDL_FreeSurface(s);
+        return nullptr;
+    }
+    return std::make_shared<SdlRenderer>(nullptr, r, s, false);
+}
+
+} // namespace engine

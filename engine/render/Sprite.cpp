@@ -1,0 +1,258 @@
+#include "engine/render/Sprite.h"
+
+#include "engine/core/Log.h"
+#include "engine/core/Template.h"
+
+#include <SDL2/SDL.h>
+#include <SDL2/SDL_image.h>
+
+#include <cmath>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <set>
+#include <sstream>
+
+namespace engine {
+
+namespace {
+
+constexpr int MAX_RASTER_HEIGHT = 2048;
+constexpr int MAX_RASTER_WIDTH = 4096;
+constexpr size_t MAX_RASTERS = 6;
+constexpr float RASTER_STEP = 1.125f;
+
+TextureHandle SurfaceToTexture(SDL_Surface* loaded, TextureFilter filter, const std::string& name) {
+    SDL_Surface* rgba = SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_RGBA32, 0);
+    if (!rgba) {
+        Log::Error(name + ": cannot convert image: " + SDL_GetError());
+        return nullptr;
+    }
+    std::vector<uint8_t> packed(static_cast<size_t>(rgba->w) * rgba->h * 4);
+    SDL_LockSurface(rgba);
+    for (int y = 0; y < rgba->h; ++y)
+        std::memcpy(&packed[static_cast<size_t>(y) * rgba->w * 4],
+                    static_cast<const uint8_t*>(rgba->pixels) + static_cast<size_t>(y) * rgba->pitch,
+                    static_cast<size_t>(rgba->w) * 4);
+    SDL_UnlockSurface(rgba);
+    auto t = Texture::FromPixels(rgba->w, rgba->h, packed.data(), filter);
+    SDL_FreeSurface(rgba);
+    if (t) t->name = name;
+    return t;
+}
+
+// width/height 0: the document's own size.
+TextureHandle RasteriseSvg(const std::string& svg, int width, int height, TextureFilter filter, const std::string& name) {
+    SDL_RWops* rw = SDL_RWFromConstMem(svg.data(), static_cast<int>(svg.size()));
+    if (!rw) return nullptr;
+    SDL_Surface* s = width > 0 ? IMG_LoadSizedSVG_RW(rw, width, height) : IMG_LoadSVG_RW(rw);
+    SDL_RWclose(rw);
+    if (!s || s->w <= 0 || s->h <= 0) {
+        if (s) SDL_FreeSurface(s);
+        Log::Error(name + ": SVG cannot be read: " + IMG_GetError());
+        return nullptr;
+    }
+    auto t = SurfaceToTexture(s, filter, name);
+    SDL_FreeSurface(s);
+    return t;
+}
+
+bool EndsWith(const std::string& s, std::string_view suffix) {
+    return s.size() >= suffix.size() && s.compare(s.size() - suffix.size(), suffix.size(), suffix) == 0;
+}
+
+std::string Lower(std::string s) {
+    for (auto& c : s) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    return s;
+}
+
+struct CatalogueEntry {
+    std::string path;
+    SpriteMeta meta;
+};
+
+const std::map<std::string, CatalogueEntry>& Catalogue() {
+    static const std::map<std::string, CatalogueEntry> entries = [] {
+        std::map<std::string, CatalogueEntry> out;
+        const std::string file = AssetPath("catalogue.json");
+        std::ifstream in(file);
+        if (!in) return out;
+        Json j = Json::parse(in, nullptr, false, true);
+        if (j.is_discarded() || !j.is_object()) {
+            Log::Error(file + ": not a JSON object; sprite metadata ignored");
+            return out;
+        }
+        if (!j.contains("sprites")) return out;
+        const Json& sprites = j["sprites"];
+        if (!sprites.is_object()) {
+            Log::Error(file + ": \"sprites\" must be an object of key -> metadata");
+            return out;
+        }
+        for (auto it = sprites.begin(); it != sprites.end(); ++it) {
+            const Json& e = it.value();
+            if (!e.is_object()) {
+                Log::Error(file + ": sprite " + it.key() + ": metadata must be an object");
+                continue;
+            }
+            CatalogueEntry c;
+            if (e.contains("path") && e["path"].is_string()) c.path = e["path"].get<std::string>();
+            if (e.contains("pixelsPerUnit")) {
+                if (e["pixelsPerUnit"].is_number() && e["pixelsPerUnit"].get<double>() > 0)
+                    c.meta.pixelsPerUnit = e["pixelsPerUnit"].get<float>();
+                else
+                    Log::Error(file + ": sprite " + it.key() + ": pixelsPerUnit must be a positive number");
+            }
+            if (e.contains("pivot")) {
+                const Json& p = e["pivot"];
+                if (p.is_array() && p.size() == 2 && p[0].is_number() && p[1].is_number())
+                    c.meta.pivot = {p[0].get<float>(), p[1].get<float>()};
+                else
+                    Log::Error(file + ": sprite " + it.key() + ": pivot must be [x, y]");
+            }
+            if (e.contains("filter") && e["filter"].is_string() && e["filter"].get<std::string>() == "nearest")
+                c.meta.filter = TextureFilter::Nearest;
+            out[it.key()] = std::move(c);
+        }
+        return out;
+    }();
+    return entries;
+}
+
+std::map<std::string, SpriteHandle>& Cache() {
+    static std::map<std::string, SpriteHandle> cache;
+    return cache;
+}
+
+} // namespace
+
+Sprite::Sprite() = default;
+
+Vector2 Sprite::size() const {
+    float ppu = info.pixelsPerUnit > 0 ? info.pixelsPerUnit : 100;
+    return {naturalWidth / ppu, naturalHeight / ppu};
+}
+
+SpriteHandle Sprite::FromSvg(const std::string& svgText, const SpriteMeta& meta, const std::string& name) {
+    auto base = RasteriseSvg(svgText, 0, 0, meta.filter, name);
+    if (!base) return nullptr;
+    auto s = std::make_shared<Sprite>();
+    s->keyName = name;
+    s->info = meta;
+    s->svg = svgText;
+    s->naturalWidth = base->width();
+    s->naturalHeight = base->height();
+    s->base = base;
+    return s;
+}
+
+SpriteHandle Sprite::FromTexture(TextureHandle texture, const SpriteMeta& meta) {
+    if (!texture) return nullptr;
+    auto s = std::make_shared<Sprite>();
+    s->keyName = texture->name;
+    s->info = meta;
+    s->naturalWidth = texture->width();
+    s->naturalHeight = texture->height();
+    s->base = std::move(texture);
+    return s;
+}
+
+SpriteHandle Sprite::FromFile(const std::string& path, const SpriteMeta& meta) {
+    if (EndsWith(Lower(path), ".svg")) {
+        std::ifstream in(path, std::ios::binary);
+        if (!in) {
+            Log::Error("sprite file not found: " + path);
+            return nullptr;
+        }
+        std::stringstream ss;
+        ss << in.rdbuf();
+        auto s = FromSvg(ss.str(), meta, path);
+        return s;
+    }
+    auto tex = Texture::Load(path, meta.filter);
+    if (!tex) return nullptr;
+    return FromTexture(std::move(tex), meta);
+}
+
+int Sprite::QuantiseHeight(float pixelHeight) {
+    if (!(pixelHeight > 8)) return 8;
+    if (pixelHeight >= MAX_RASTER_HEIGHT) return MAX_RASTER_HEIGHT;
+    float steps = std::ceil(std::log(pixelHeight / 8.0f) / std::log(RASTER_STEP) - 1e-4f);
+    int h = static_cast<int>(std::ceil(8.0f * std::pow(RASTER_STEP, steps) - 1e-3f));
+    return std::clamp(h, 8, MAX_RASTER_HEIGHT);
+}
+
+TextureHandle Sprite::TextureForHeight(float pixelHeight) const {
+    if (svg.empty() || naturalHeight <= 0) return base;
+    int h = QuantiseHeight(pixelHeight);
+    int w = static_cast<int>(std::lround(static_cast<double>(h) * naturalWidth / naturalHeight));
+    if (w > MAX_RASTER_WIDTH) {
+        w = MAX_RASTER_WIDTH;
+        h = std::max(1, static_cast<int>(std::lround(static_cast<double>(w) * naturalHeight / naturalWidth)));
+    }
+    w = std::max(w, 1);
+    ++useCounter;
+    if (auto it = rasters.find(h); it != rasters.end()) {
+        it->second.lastUse = useCounter;
+        return it->second.texture;
+    }
+    auto tex = RasteriseSvg(svg, w, h, info.filter, keyName);
+    if (!tex) return base;
+    if (rasters.size() >= MAX_RASTERS) {
+        auto oldest = rasters.begin();
+        for (auto it = rasters.begin(); it != rasters.end(); ++it)
+            if (it->second.lastUse < oldest->second.lastUse) oldest = it;
+        rasters.erase(oldest);
+    }
+    rasters[h] = {tex, useCounter};
+    return tex;
+}
+
+SpriteHandle Sprites::Load(const std::string& key) {
+    auto& cache = Cache();
+    if (auto it = cache.find(key); it != cache.end()) return it->second;
+
+    SpriteMeta meta;
+    std::vector<std::string> candidates;
+    const auto& cat = Catalogue();
+    if (auto it = cat.find(key); it != cat.end()) {
+        meta = it->second.meta;
+        if (!it->second.path.empty()) candidates.push_back(AssetPath(it->second.path));
+    }
+    if (candidates.empty()) {
+        std::string lower = Lower(key);
+        if (EndsWith(lower, ".svg") || EndsWith(lower, ".png") || EndsWith(lower, ".jpg")) {
+            candidates.push_back(AssetPath(key));
+        } else {
+            candidates.push_back(AssetPath(key + ".svg"));
+            candidates.push_back(AssetPath(key + ".png"));
+        }
+    }
+    SpriteHandle found;
+    for (auto& path : candidates) {
+        std::error_code ec;
+        if (!std::filesystem::exists(path, ec)) continue;
+        if (auto s = Sprite::FromFile(path, meta)) {
+            auto copy = std::make_shared<Sprite>(*s);
+            copy->keyName = key;
+            found = copy;
+        }
+        break;
+    }
+    if (!found) Log::Error("sprite \"" + key + "\" not found (looked for " + candidates.front() + ")");
+    cache[key] = found; // a miss is remembered too: one message per key
+    return found;
+}
+
+void Sprites::ClearCache() { Cache().clear(); }
+
+bool FieldCodec<SpriteHandle>::Read(const Json& j, SpriteHandle& v, LoadContext& ctx) {
+    if (j.is_null()) {
+        v = nullptr;
+        return true;
+    }
+    if (!j.is_string()) return false;
+    v = Sprites::Load(j.get<std::string>());
+    return true; // a missing sprite is logged by Load and drawn as nothing
+}
+
+} // namespace engine
