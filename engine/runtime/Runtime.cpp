@@ -5,6 +5,8 @@
 #include "engine/io/DataFolder.h"
 #include "engine/io/File.h"
 #include "engine/prefs/PlayerPrefs.h"
+#include "engine/runtime/Services.h"
+#include "engine/settings/Settings.h"
 
 #include <ostream>
 
@@ -14,7 +16,10 @@ namespace {
 class ServicePump : public WorldModule {
 public:
     ServicePump() { order = -50; }
-    void OnContinuations() override { io::PumpCompletions(); }
+    void OnContinuations() override {
+        io::PumpCompletions();
+        Services::Update(World::Get().time().unscaledDeltaTime);
+    }
     void OnSceneUnloading(Scene&) override { PlayerPrefs::Save(); }
     void OnEndOfFrame() override { PlayerPrefs::EndFrame(); }
 };
@@ -34,6 +39,7 @@ void Runtime::AddStartupHook(std::function<void(World&, const RuntimeOptions&, R
 
 Runtime::Runtime(World& w, RuntimeOptions o) : world(w), options(o) {
     InstallServices(world);
+    Services::Configure(Settings::Main(), options.headless);
     Device::Main().SetDataFolder(io::DataFolder());
     if (!PlayerPrefs::Open(io::DataFolder()))
         Log::Error("the preference store could not be opened in " + io::DataFolder() + "; running with defaults");

@@ -1,0 +1,63 @@
+#include "engine/core/World.h"
+#include "engine/io/DataFolder.h"
+#include "engine/prefs/PlayerPrefs.h"
+#include "engine/runtime/Runtime.h"
+#include "engine/runtime/Services.h"
+#include "engine/settings/Settings.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <sstream>
+
+using namespace engine;
+
+TEST(Services, AdvertAndUpdateBehaviourComesFromSettings) {
+    Settings s(Json::parse(R"({"ads":{"fill_rate":0,"load_latency_s":0.5},"update":{"available":true}})"));
+    Services::Configure(s, true);
+    int failed = 0, loaded = 0;
+    AdListener l;
+    l.failedToLoad = [&](std::string_view) { ++failed; };
+    l.loaded = [&] { ++loaded; };
+    Services::Ads().SetListener(AdFormat::Rewarded, l);
+    Services::Ads().LoadRewarded();
+    Services::Update(0.4);
+    EXPECT_EQ(failed, 0) << "the latency comes from the settings";
+    Services::Update(0.2);
+    EXPECT_EQ(failed, 1) << "fill rate 0 never fills";
+    EXPECT_EQ(loaded, 0);
+    bool available = false;
+    Services::Updates().RequestUpdateInfo([&](const UpdateInfo& info) { available = info.updateAvailable; });
+    Services::Update(0.1);
+    EXPECT_TRUE(available);
+    EXPECT_TRUE(Services::AdConfigFrom(s, true).autoClose);
+    EXPECT_FALSE(Services::AdConfigFrom(s, false).autoClose) << "a window never closes adverts by itself";
+    Services::Configure(Settings(), false);
+}
+
+TEST(Runtime, HeadlessRunStopsAtTheFrameLimitAndCommitsPreferences) {
+    std::string dir = std::string(RRS_BINARY_DIR) + "/runtime_test_data";
+    std::filesystem::remove_all(dir);
+    io::SetDataFolder(dir);
+    {
+        World world;
+        runtime::Runtime rt(world, {.headless = true, .loadFirstScene = false});
+        int frames = 0;
+        class Counter : public Behaviour {
+        public:
+            int* n = nullptr;
+            void Update() override {
+                ++*n;
+                PlayerPrefs::SetInt("frames", *n);
+            }
+        };
+        world.CreateGameObject("C").AddComponent<Counter>().n = &frames;
+        EXPECT_EQ(rt.Run({.frames = 5}), 0);
+        EXPECT_EQ(frames, 5);
+    }
+    PlayerPrefs::Close();
+    std::ostringstream out;
+    ASSERT_TRUE(runtime::DumpPrefs(out));
+    EXPECT_NE(out.str().find(R"({"key":"frames","type":"int","value":5})"), std::string::npos) << out.str();
+    PlayerPrefs::Close();
+}
