@@ -205,6 +205,8 @@ bool ReadRefJson(const Json& j, LoadContext& ctx, std::function<bool(Object*)> a
     return true;
 }
 
+GameObject* AsGameObject(Object* o) { return dynamic_cast<GameObject*>(o); }
+
 Json WriteRefJson(const Object* target, const SaveContext& ctx) {
     if (!target) return nullptr;
     if (auto it = ctx.paths.find(target); it != ctx.paths.end()) return Json{{"ref", it->second}};

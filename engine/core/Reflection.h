@@ -221,6 +221,7 @@ struct FieldCodec<std::vector<T>> {
 // A reference to an object or component: {"ref":"Root/Child", "component":"Type"} or null.
 // Resolved after the whole tree is built; the vector holding the Ref must not be resized meanwhile.
 bool ReadRefJson(const Json& j, LoadContext& ctx, std::function<bool(Object*)> assign);
+GameObject* AsGameObject(Object* o);
 Json WriteRefJson(const Object* target, const SaveContext& ctx);
 
 template <class T>
@@ -232,7 +233,7 @@ struct FieldCodec<Ref<T>> {
         return ReadRefJson(j, ctx, [slot](Object* o) {
             T* t = dynamic_cast<T*>(o);
             if (!t) {
-                if (auto* go = dynamic_cast<GameObject*>(o)) t = FindComponentOn<T>(go);
+                if (auto* go = AsGameObject(o)) t = FindComponentOn<T>(go);
             }
             if (!t) return false;
             *slot = Ref<T>(t);
