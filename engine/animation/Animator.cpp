@@ -5,6 +5,7 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
 #include "engine/core/World.h"
+#include "engine/render/SpriteRenderer.h"
 
 #include <algorithm>
 #include <cmath>
@@ -169,6 +170,7 @@ double Animator::ClipTime(const Playing& p) const {
 }
 
 void Animator::Enter(Playing& p, int state, float normalizedTime) {
+    appliedSprites.clear(); // a new state writes its sprites once even if code changed them meanwhile
     p.state = state;
     p.fresh = true;
     p.time = 0;
@@ -399,8 +401,12 @@ bool Animator::ReadValue(GameObject& go, AnimatedProperty property, AnimatedValu
     }
     case AnimatedProperty::SpriteColor: {
         Color c;
-        auto* target = SpritePropertyTarget::Installed();
-        if (!target || !target->GetColor(go, c)) return false;
+        if (auto* sr = go.GetComponent<SpriteRenderer>()) {
+            c = sr->color;
+        } else {
+            auto* target = SpritePropertyTarget::Installed();
+            if (!target || !target->GetColor(go, c)) return false;
+        }
         out = {c.r, c.g, c.b, c.a};
         return true;
     }
@@ -428,24 +434,28 @@ void Animator::WriteValue(GameObject& go, const AnimationCurve& curve, const Ani
         break;
     }
     case AnimatedProperty::SpriteColor: {
-        auto* target = SpritePropertyTarget::Installed();
-        if (!target) {
-            WarnOnce("no-sprite-target", "colour curves need the renderer's sprite target; skipped");
+        Color c{v[0], v[1], v[2], v[3]};
+        if (auto* sr = go.GetComponent<SpriteRenderer>()) {
+            sr->color = c;
             break;
         }
-        if (!target->SetColor(go, Color{v[0], v[1], v[2], v[3]}))
-            WarnOnce("color:" + curve.path, "no sprite to colour at '" + curve.path + "'");
+        auto* target = SpritePropertyTarget::Installed();
+        if (!target || !target->SetColor(go, c))
+            WarnOnce("color:" + curve.path, "no sprite renderer to colour at '" + curve.path + "'");
         break;
     }
     case AnimatedProperty::Sprite: {
-        auto* target = SpritePropertyTarget::Installed();
-        if (!target) {
-            WarnOnce("no-sprite-target", "sprite curves need the renderer's sprite target; skipped");
-            break;
-        }
         auto it = appliedSprites.find(curve.path);
         if (it != appliedSprites.end() && it->second == *sprite) break;
-        if (target->SetSprite(go, *sprite))
+        bool done = false;
+        if (auto* sr = go.GetComponent<SpriteRenderer>()) {
+            // A key that does not load is logged once by the sprite cache; the renderer shows nothing.
+            sr->sprite = sprite->empty() ? nullptr : Sprites::Load(*sprite);
+            done = true;
+        } else if (auto* target = SpritePropertyTarget::Installed()) {
+            done = target->SetSprite(go, *sprite);
+        }
+        if (done)
             appliedSprites[curve.path] = *sprite;
         else
             WarnOnce("sprite:" + curve.path, "no sprite renderer at '" + curve.path + "'");

@@ -1,7 +1,7 @@
 #pragma once
-// Sprite and colour belong to engine/render's SpriteRenderer. The renderer side installs one of these
-// so that animation does not link the renderer; until one is installed, sprite and colour curves are
-// skipped with a warning once per animator.
+// Sprite and colour curves write to the SpriteRenderer of the animated object. For objects that show
+// a sprite some other way (a UI image), the owning module installs one of these; an object with
+// neither is skipped with a warning once per animator and path.
 #include "engine/core/Math.h"
 
 #include <memory>
