@@ -1,0 +1,12 @@
+#include "engine/audio/Audio.h"
+
+#include "engine/audio/AudioDevice.h"
+
+namespace engine {
+
+void Audio::UseNullDevice() { AudioDevice::UseNull(); }
+bool Audio::IsNullDevice() { return AudioDevice::IsNull(); }
+std::string Audio::DeviceName() { return AudioDevice::Name(); }
+void Audio::Shutdown() { AudioDevice::Shutdown(); }
+
+} // namespace engine

@@ -1,0 +1,27 @@
+#include "engine/audio/AudioModule.h"
+
+#include "engine/audio/AudioSource.h"
+
+#include <algorithm>
+
+namespace engine {
+
+void AudioModule::Add(AudioSource& source) {
+    for (auto& s : sources)
+        if (s.Get() == &source) return;
+    sources.emplace_back(&source);
+}
+
+void AudioModule::Remove(AudioSource& source) {
+    for (auto& s : sources)
+        if (s.Get() == &source) s.Reset();
+}
+
+void AudioModule::OnInput() {
+    sources.erase(std::remove_if(sources.begin(), sources.end(), [](auto& s) { return !s; }), sources.end());
+    const float dt = World::Get().time().deltaTime;
+    for (size_t i = 0; i < sources.size(); ++i)
+        if (AudioSource* s = sources[i].Get()) s->Advance(dt);
+}
+
+} // namespace engine
