@@ -6,6 +6,7 @@
 #include <SDL2/SDL.h>
 
 #include <algorithm>
+#include <cstring>
 #include <unordered_map>
 
 namespace engine {
@@ -176,14 +177,16 @@ private:
         if (it != cache.end()) {
             CacheEntry& e = it->second;
             if (!t->IsRenderTarget() && e.version != t->Version()) {
-                SDL_UpdateTexture(e.sdlTexture, nullptr, t->Pixels().data(), t->width() * 4);
+                UploadPixels(e.sdlTexture, *t);
                 e.version = t->Version();
             }
             return e.sdlTexture;
         }
+        const int kx = t->IsRenderTarget() ? 1 : Replication(t->width());
+        const int ky = t->IsRenderTarget() ? 1 : Replication(t->height());
         SDL_Texture* tex = SDL_CreateTexture(sdl, SDL_PIXELFORMAT_RGBA32,
                                              t->IsRenderTarget() ? SDL_TEXTUREACCESS_TARGET : SDL_TEXTUREACCESS_STATIC,
-                                             t->width(), t->height());
+                                             t->width() * kx, t->height() * ky);
         if (!tex) {
             Log::Error("texture " + t->name + " (" + std::to_string(t->width()) + "x" + std::to_string(t->height()) +
                        ") cannot be created: " + SDL_GetError());
@@ -198,10 +201,30 @@ private:
             SDL_SetRenderTarget(sdl, saved);
             ApplyClip();
         } else {
-            SDL_UpdateTexture(tex, nullptr, t->Pixels().data(), t->width() * 4);
+            UploadPixels(tex, *t);
         }
         cache[t->Id()] = {t, tex, t->Version()};
         return tex;
+    }
+
+    // SDL's software renderer samples textures under 4 texels wide or high wrongly (a 2x2 texture
+    // draws as its first texel), so tiny textures are uploaded with each texel repeated.
+    static int Replication(int size) { return size >= 4 ? 1 : (4 + size - 1) / size; }
+
+    void UploadPixels(SDL_Texture* tex, const Texture& t) {
+        const int kx = Replication(t.width()), ky = Replication(t.height());
+        if (kx == 1 && ky == 1) {
+            SDL_UpdateTexture(tex, nullptr, t.Pixels().data(), t.width() * 4);
+            return;
+        }
+        const int w = t.width() * kx, h = t.height() * ky;
+        std::vector<uint8_t> big(static_cast<size_t>(w) * h * 4);
+        const auto& src = t.Pixels();
+        for (int y = 0; y < h; ++y)
+            for (int x = 0; x < w; ++x)
+                std::memcpy(&big[(static_cast<size_t>(y) * w + x) * 4],
+                            &src[(static_cast<size_t>(y / ky) * t.width() + x / kx) * 4], 4);
+        SDL_UpdateTexture(tex, nullptr, big.data(), w * 4);
     }
 
     void ApplyClip() {
