@@ -45,6 +45,10 @@ public:
     // Called by the render system; not for game code.
     virtual void Simulate(float deltaTime) {}
     virtual void Draw(DrawContext& ctx) {}
+
+protected:
+    // Makes sure the world has a render system to simulate and draw this.
+    void InternalAwake() override;
 };
 
 } // namespace engine

@@ -6,7 +6,9 @@
 #include <SDL2/SDL.h>
 #include <SDL2/SDL_image.h>
 
+#include <cctype>
 #include <cmath>
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -41,8 +43,40 @@ TextureHandle SurfaceToTexture(SDL_Surface* loaded, TextureFilter filter, const 
     return t;
 }
 
+// The SVG decoder leaks its document when that has no size, so documents are checked first: the
+// root <svg> tag must give a positive width and height, or a viewBox.
+bool DeclaresSize(const std::string& svg) {
+    size_t open = svg.find("<svg");
+    if (open == std::string::npos) return false;
+    size_t close = svg.find('>', open);
+    if (close == std::string::npos) return false;
+    const std::string tag = svg.substr(open, close - open);
+    auto attribute = [&](const std::string& name) -> std::string {
+        for (size_t at = tag.find(name); at != std::string::npos; at = tag.find(name, at + 1)) {
+            if (at == 0 || !std::isspace(static_cast<unsigned char>(tag[at - 1]))) continue;
+            size_t eq = tag.find_first_not_of(" \t\r\n", at + name.size());
+            if (eq == std::string::npos || tag[eq] != '=') continue;
+            size_t q = tag.find_first_not_of(" \t\r\n", eq + 1);
+            if (q == std::string::npos || (tag[q] != '"' && tag[q] != '\'')) continue;
+            size_t end = tag.find(tag[q], q + 1);
+            if (end == std::string::npos) return {};
+            return tag.substr(q + 1, end - q - 1);
+        }
+        return {};
+    };
+    auto positive = [](const std::string& v) { return std::atof(v.c_str()) > 0; };
+    if (positive(attribute("width")) && positive(attribute("height"))) return true;
+    std::istringstream box(attribute("viewBox"));
+    double x = 0, y = 0, w = 0, h = 0;
+    return static_cast<bool>(box >> x >> y >> w >> h) && w > 0 && h > 0;
+}
+
 // width/height 0: the document's own size.
 TextureHandle RasteriseSvg(const std::string& svg, int width, int height, TextureFilter filter, const std::string& name) {
+    if (!DeclaresSize(svg)) {
+        Log::Error(name + ": not an SVG document with a size (width and height, or a viewBox)");
+        return nullptr;
+    }
     SDL_RWops* rw = SDL_RWFromConstMem(svg.data(), static_cast<int>(svg.size()));
     if (!rw) return nullptr;
     SDL_Surface* s = width > 0 ? IMG_LoadSizedSVG_RW(rw, width, height) : IMG_LoadSVG_RW(rw);
@@ -90,8 +124,12 @@ const std::map<std::string, CatalogueEntry>& Catalogue() {
         }
         for (auto it = sprites.begin(); it != sprites.end(); ++it) {
             const Json& e = it.value();
+            if (e.is_string()) { // a bare path, no metadata
+                out[it.key()] = {e.get<std::string>(), {}};
+                continue;
+            }
             if (!e.is_object()) {
-                Log::Error(file + ": sprite " + it.key() + ": metadata must be an object");
+                Log::Error(file + ": sprite " + it.key() + ": expected a path or an object");
                 continue;
             }
             CatalogueEntry c;
