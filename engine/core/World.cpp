@@ -628,7 +628,19 @@ std::shared_ptr<AsyncOperation> World::LoadSceneAsync(int buildIndex, LoadSceneM
     PendingSceneOp p;
     p.op = op;
     p.buildIndex = buildIndex;
+    p.entry = buildList[buildIndex];
     p.mode = mode;
+    sceneOps.push_back(std::move(p));
+    return op;
+}
+
+std::shared_ptr<AsyncOperation> World::LoadSceneFileAsync(const std::string& path, const std::string& name,
+                                                          LoadSceneMode mode) {
+    PendingSceneOp p;
+    p.op = std::make_shared<AsyncOperation>();
+    p.entry = {name, path};
+    p.mode = mode;
+    auto op = p.op;
     sceneOps.push_back(std::move(p));
     return op;
 }
@@ -693,7 +705,7 @@ void World::ProcessSceneOps() {
             p.op->Finish(true);
             continue;
         }
-        const SceneEntry& entry = buildList[p.buildIndex];
+        const SceneEntry& entry = p.entry;
         if (!p.loaded) {
             bool ok;
             p.doc = ReadJsonFile(AssetPath(entry.path), ok);

@@ -106,6 +106,10 @@ public:
     const std::vector<SceneEntry>& BuildList();
     std::shared_ptr<AsyncOperation> LoadSceneAsync(const std::string& name, LoadSceneMode mode = LoadSceneMode::Single);
     std::shared_ptr<AsyncOperation> LoadSceneAsync(int buildIndex, LoadSceneMode mode = LoadSceneMode::Single);
+    // A scene file outside the build list (the asset catalogue's scenes); `path` is relative to
+    // assets/ or absolute. Same timing and activation rules as a build-list load; buildIndex -1.
+    std::shared_ptr<AsyncOperation> LoadSceneFileAsync(const std::string& path, const std::string& name,
+                                                       LoadSceneMode mode = LoadSceneMode::Single);
     std::shared_ptr<AsyncOperation> UnloadSceneAsync(const std::string& name);
     Scene* ActiveScene() const { return activeScene; }
     bool SetActiveScene(Scene* scene);
@@ -180,6 +184,7 @@ private:
     struct PendingSceneOp {
         std::shared_ptr<AsyncOperation> op;
         int buildIndex = -1;
+        SceneEntry entry; // copied at request time, so a later SetBuildList cannot pull it away
         std::string unloadName;
         LoadSceneMode mode = LoadSceneMode::Single;
         bool unload = false;

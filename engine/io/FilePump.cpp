@@ -4,7 +4,9 @@
 
 namespace engine::io {
 
-void FilePump::OnContinuations() { PumpCompletions(); }
+void FilePump::OnContinuations() {
+    PumpCompletions();
+}
 
 bool FilePump::Install() {
     World* world = World::Current();

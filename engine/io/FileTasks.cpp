@@ -40,7 +40,8 @@ Task<FileResult> FileTasks::ReadAsync(std::string path, CancellationToken token)
 Task<FileResult> FileTasks::WriteAsync(std::string path, Bytes bytes) {
     if (!FilePump::Install()) return NoWorld(path);
     CompletionSource<FileResult> source;
-    WriteFileAsync(std::move(path), std::move(bytes), [source](const FileResult& r) mutable { source.TrySetResult(r); });
+    WriteFileAsync(std::move(path), std::move(bytes),
+                   [source](const FileResult& r) mutable { source.TrySetResult(r); });
     return source.GetTask();
 }
 

@@ -9,8 +9,7 @@ namespace {
 
 // `start(callback)` issues the request. No cycles: the request's callback holds the source, the
 // token's callback holds the request handle.
-template <class R, class Start>
-Task<R> Await(CancellationToken token, Start start) {
+template <class R, class Start> Task<R> Await(CancellationToken token, Start start) {
     CompletionSource<R> source;
     if (token.IsCancellationRequested()) {
         source.TrySetCanceled();
@@ -32,19 +31,22 @@ Task<R> Await(CancellationToken token, Start start) {
 
 } // namespace
 
-Task<HttpResponse> HttpTasks::GetTextAsync(Http& client, std::string url, HttpHeaders headers, CancellationToken token) {
+Task<HttpResponse> HttpTasks::GetTextAsync(Http& client, std::string url, HttpHeaders headers,
+                                           CancellationToken token) {
     return Await<HttpResponse>(std::move(token), [&](Http::TextCallback cb) {
         return client.GetText(std::move(url), std::move(headers), std::move(cb));
     });
 }
 
-Task<HttpBytes> HttpTasks::DownloadAsync(Http& client, std::string url, HttpHeaders headers, CancellationToken token) {
+Task<HttpBytes> HttpTasks::DownloadAsync(Http& client, std::string url, HttpHeaders headers,
+                                         CancellationToken token) {
     return Await<HttpBytes>(std::move(token), [&](Http::BytesCallback cb) {
         return client.Download(std::move(url), std::move(headers), std::move(cb));
     });
 }
 
-Task<HttpImage> HttpTasks::GetImageAsync(Http& client, std::string url, HttpHeaders headers, CancellationToken token) {
+Task<HttpImage> HttpTasks::GetImageAsync(Http& client, std::string url, HttpHeaders headers,
+                                         CancellationToken token) {
     return Await<HttpImage>(std::move(token), [&](Http::ImageCallback cb) {
         return client.GetImage(std::move(url), std::move(headers), std::move(cb));
     });

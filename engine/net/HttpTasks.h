@@ -18,9 +18,12 @@ namespace engine {
 
 class HttpTasks {
 public:
-    static Task<HttpResponse> GetTextAsync(std::string url, HttpHeaders headers = {}, CancellationToken token = {});
-    static Task<HttpBytes> DownloadAsync(std::string url, HttpHeaders headers = {}, CancellationToken token = {});
-    static Task<HttpImage> GetImageAsync(std::string url, HttpHeaders headers = {}, CancellationToken token = {});
+    static Task<HttpResponse> GetTextAsync(std::string url, HttpHeaders headers = {},
+                                           CancellationToken token = {});
+    static Task<HttpBytes> DownloadAsync(std::string url, HttpHeaders headers = {},
+                                         CancellationToken token = {});
+    static Task<HttpImage> GetImageAsync(std::string url, HttpHeaders headers = {},
+                                         CancellationToken token = {});
 
     static Task<HttpResponse> GetTextAsync(Http& client, std::string url, HttpHeaders headers = {},
                                            CancellationToken token = {});
