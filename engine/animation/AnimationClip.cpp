@@ -297,11 +297,8 @@ AnimationClipRef AnimationClip::Load(const std::string& key) {
     std::string path = AnimationAssetPath(key);
     Json j = ReadAnimationJsonFile(path);
     if (!j.is_discarded()) clip = FromJson(j, path);
-    if (clip && clip->name.empty()) {
-        auto copy = std::make_shared<AnimationClip>(*clip);
-        copy->name = key.substr(key.find_last_of('/') + 1);
-        clip = copy;
-    }
+    if (clip && clip->name.empty())
+        std::const_pointer_cast<AnimationClip>(clip)->name = key.substr(key.find_last_of('/') + 1);
     cache[key] = clip; // failures too, so a missing file is reported once
     return clip;
 }

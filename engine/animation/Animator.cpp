@@ -61,7 +61,7 @@ void Animator::SetController(const std::string& controllerKey) {
 }
 
 void Animator::SetController(AnimatorControllerRef ctl) {
-    key = ctl ? ctl->name : std::string();
+    key = ctl ? ctl->key : std::string();
     controllerAsset = std::move(ctl);
     reportedNoController = false;
     ResetToDefaults();

@@ -32,6 +32,13 @@ bool ReadNumber(const Json& j, const char* key, float& out, const std::string& w
     return true;
 }
 
+constexpr const char* MEMORY_PREFIX = "memory:";
+
+std::map<std::string, std::weak_ptr<const AnimatorController>>& MemoryControllers() {
+    static std::map<std::string, std::weak_ptr<const AnimatorController>> m;
+    return m;
+}
+
 std::map<std::string, AnimatorControllerRef>& ControllerCache() {
     static std::map<std::string, AnimatorControllerRef> cache;
     return cache;
@@ -173,11 +180,7 @@ private:
         if (auto it = inlineClips.find(key); it != inlineClips.end()) return it->second;
         if (j.contains("clips") && j["clips"].is_object() && j["clips"].contains(key)) {
             auto clip = AnimationClip::FromJson(j["clips"][key], source + ": clip " + key);
-            if (clip && clip->name.empty()) {
-                auto named = std::make_shared<AnimationClip>(*clip);
-                named->name = key;
-                clip = named;
-            }
+            if (clip && clip->name.empty()) std::const_pointer_cast<AnimationClip>(clip)->name = key;
             inlineClips[key] = clip;
             return clip;
         }
@@ -295,20 +298,32 @@ AnimatorControllerRef AnimatorController::FromJson(const Json& j, const std::str
     }
     p.Transitions();
     p.DefaultState();
+    static uint64_t counter = 0;
+    ctl->key = MEMORY_PREFIX + std::to_string(++counter);
+    auto& mem = MemoryControllers();
+    for (auto it = mem.begin(); it != mem.end();) it = it->second.expired() ? mem.erase(it) : std::next(it);
+    mem[ctl->key] = ctl;
     return ctl;
 }
 
 AnimatorControllerRef AnimatorController::Load(const std::string& key) {
+    if (key.rfind(MEMORY_PREFIX, 0) == 0) {
+        auto it = MemoryControllers().find(key);
+        AnimatorControllerRef ctl = it == MemoryControllers().end() ? nullptr : it->second.lock();
+        if (!ctl) Log::Error("animator controller '" + key + "' made in code no longer exists");
+        return ctl;
+    }
     auto& cache = ControllerCache();
     if (auto it = cache.find(key); it != cache.end()) return it->second;
     std::string path = AnimationAssetPath(key);
     AnimatorControllerRef ctl;
     Json j = ReadAnimationJsonFile(path);
     if (!j.is_discarded()) ctl = FromJson(j, path);
-    if (ctl && ctl->name.empty()) {
-        auto named = std::make_shared<AnimatorController>(*ctl);
-        named->name = key;
-        ctl = named;
+    if (ctl) {
+        auto owned = std::const_pointer_cast<AnimatorController>(ctl);
+        MemoryControllers().erase(owned->key);
+        owned->key = key;
+        if (owned->name.empty()) owned->name = key;
     }
     cache[key] = ctl; // failures too, so a missing file is reported once
     return ctl;

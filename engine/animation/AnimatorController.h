@@ -53,6 +53,9 @@ using AnimatorControllerRef = std::shared_ptr<const AnimatorController>;
 class AnimatorController {
 public:
     std::string name;
+    // How scene data names it: the asset key it was loaded by, or a "memory:" key for controllers
+    // made in code, which reads back while the controller lives (copies of live objects).
+    std::string key;
     std::vector<AnimatorParameter> parameters;
     std::vector<AnimatorState> states;
     std::vector<AnimatorTransition> anyStateTransitions; // checked before the current state's

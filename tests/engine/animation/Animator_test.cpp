@@ -592,6 +592,22 @@ TEST_F(AnimatorTest, ControllerAndClipFilesLoadByKeyFromSceneData) {
     EXPECT_EQ(animator->GetCurrentAnimatorStateInfo().name, "Idle");
 }
 
+TEST_F(AnimatorTest, CopiesOfALiveObjectKeepAControllerMadeInCode) {
+    auto rig = Make("Original", gun);
+    rig.animator->speed = 0.5f;
+    LogCapture cap;
+    GameObject* copy = world.Instantiate(*rig.go);
+    ASSERT_TRUE(copy);
+    EXPECT_EQ(cap.Errors(), 0);
+    auto* animator = copy->GetComponent<Animator>();
+    EXPECT_EQ(animator->controller(), gun);
+    EXPECT_EQ(animator->speed, 0.5f);
+    animator->SetTrigger("Fire");
+    world.Step(DT);
+    EXPECT_EQ(State(*animator), "Fire");
+    EXPECT_EQ(State(*rig.animator), "Idle") << "parameters are per animator";
+}
+
 TEST_F(AnimatorTest, ModuleRunsAnimatorsInTheAnimationSlot) {
     auto rig = Make("A", gun);
     ASSERT_TRUE(world.FindModule<AnimatorModule>());
