@@ -3,8 +3,12 @@
 // declaration order, the file format depends on them.
 #include <cstdint>
 
+#include "engine/json/JsonRecord.h"
+
 struct CurrencyDataModel {
     std::int32_t Quantity = 0;
+
+    RRS_JSON_FIELDS(CurrencyDataModel, Quantity)
 
     bool operator==(const CurrencyDataModel&) const = default;
 };
