@@ -5,6 +5,7 @@
 #include "engine/io/DataFolder.h"
 #include "engine/runtime/Runtime.h"
 #include "engine/settings/Settings.h"
+#include "game/StartGame.h"
 
 #include <cstdio>
 #include <iostream>
@@ -29,6 +30,7 @@ int main(int argc, char** argv) {
 
     engine::World world;
     engine::runtime::Runtime runtime(world, {.headless = options.headless});
+    StartGame(world);
     int exitCode = runtime.Run({.frames = options.frames, .seconds = options.seconds});
     return exitCode;
 }
