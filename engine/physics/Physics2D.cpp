@@ -565,6 +565,12 @@ void Physics2D::Impl::DestroyFixtures(ColliderState& cs) {
 
 void Physics2D::Impl::Refilter(ColliderState& cs) {
     for (b2Fixture* f : cs.fixtures) f->Refilter();
+    // Refilter only queues the proxies; Box2D looks for the new pairs at the start of the next step
+    // only when told to, which setting the pose does. Without it they touch one step late.
+    if (!cs.fixtures.empty() && cs.body && cs.body->body) {
+        b2Body* b = cs.body->body;
+        b->SetTransform(b->GetPosition(), b->GetAngle());
+    }
 }
 
 void Physics2D::Impl::WakeAround(ColliderState& cs) {
