@@ -97,6 +97,10 @@ void AudioSource::PlayOneShot(const AudioClipRef& c, float volumeScale) {
     if (o.voice->IsPlaying()) oneShots.push_back(std::move(o));
 }
 
+void AudioSource::PlayOneShotByKey(const std::string& clipKey) {
+    if (auto c = AudioClip::Load(clipKey)) PlayOneShot(c); // a missing key is logged by the load
+}
+
 bool AudioSource::isPlaying() const {
     if (mainVoice && mainVoice->IsPlaying()) return true;
     for (auto& o : oneShots)
@@ -160,6 +164,7 @@ const bool registered = RegisterType<AudioSource>("AudioSource", [](TypeBuilder<
     t.Method("Stop", &AudioSource::Stop);
     t.Method("Pause", &AudioSource::Pause);
     t.Method("UnPause", &AudioSource::UnPause);
+    t.Method("PlayOneShot", &AudioSource::PlayOneShotByKey);
 });
 } // namespace
 

@@ -45,6 +45,8 @@ public:
     void UnPause();
     // Plays `clip` once on top of whatever plays, at volume * volumeScale.
     void PlayOneShot(const AudioClipRef& clip, float volumeScale = 1);
+    // The same by clip key, for calls by name from scene data ("PlayOneShot" with a string argument).
+    void PlayOneShotByKey(const std::string& clipKey);
 
     // The clip or any one-shot is sounding (paused ones do not count).
     bool isPlaying() const;

@@ -339,6 +339,9 @@ TEST_F(AudioTest, SceneDataSetsFieldsAndPlayOnAwakeStartsTheClip) {
     EXPECT_TRUE(world.SendMessage(*world.Find("Quiet"), "Play"));
     EXPECT_TRUE(quiet->isPlaying());
     EXPECT_TRUE(world.Find("Ear")->GetComponent<AudioListener>());
+    EXPECT_TRUE(world.SendMessage(*world.Find("Quiet"), "PlayOneShot", MessageArg::String("ui/warning_beep")));
+    EXPECT_EQ(quiet->oneShotCount(), 1) << "a one-shot by key, as scene bindings call it";
+    EXPECT_EQ(quiet->voiceCount(), 2);
 }
 
 TEST_F(AudioTest, CopiesKeepClipsMadeInCodeAndDisablingStops) {
