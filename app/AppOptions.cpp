@@ -15,6 +15,15 @@ bool ParseDouble(const char* s, double& out) {
     out = std::strtod(s, &end);
     return end && *end == '\0' && end != s && out >= 0;
 }
+bool ParseSize(const char* s, int& w, int& h) {
+    const char* x = std::strchr(s, 'x');
+    if (!x) return false;
+    auto [p1, e1] = std::from_chars(s, x, w);
+    auto end = s + std::strlen(s);
+    auto [p2, e2] = std::from_chars(x + 1, end, h);
+    return e1 == std::errc() && p1 == x && e2 == std::errc() && p2 == end && w >= 1 && h >= 1 && w <= 8192 &&
+           h <= 8192;
+}
 } // namespace
 
 std::string UsageText() {
@@ -26,6 +35,10 @@ std::string UsageText() {
            "  --seconds S        stop after S seconds of frame time\n"
            "  --settings FILE    settings merged over assets/settings.json\n"
            "  --dump-prefs       print the preference store as JSON lines and exit\n"
+           "  --screenshot FILE  save the last frame as PNG when the run ends\n"
+           "  --script FILE      run timed input steps (JSON list; see app/ScriptRunner.h)\n"
+           "  --scene FILE       open this scene file instead of the first scene of the build list\n"
+           "  --size WxH         window or offscreen size in pixels (default 1280x720)\n"
            "  --help             this text\n";
 }
 
@@ -63,6 +76,21 @@ bool ParseOptions(int argc, char** argv, AppOptions& o, std::string& error) {
             if (!value(v)) return false;
             if (!ParseDouble(v, o.seconds)) {
                 error = "--seconds needs a number >= 0";
+                return false;
+            }
+        } else if (a == "--screenshot") {
+            if (!value(v)) return false;
+            o.screenshotFile = v;
+        } else if (a == "--script") {
+            if (!value(v)) return false;
+            o.scriptFile = v;
+        } else if (a == "--scene") {
+            if (!value(v)) return false;
+            o.sceneFile = v;
+        } else if (a == "--size") {
+            if (!value(v)) return false;
+            if (!ParseSize(v, o.width, o.height)) {
+                error = "--size needs WIDTHxHEIGHT, each 1..8192";
                 return false;
             }
         } else {

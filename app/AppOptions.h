@@ -12,6 +12,11 @@ struct AppOptions {
     std::string settingsFile;
     long frames = -1;     // stop after this many frames (-1: run until quit)
     double seconds = -1;  // stop after this much game-loop time
+    std::string screenshotFile; // PNG of the last frame, written after the run
+    std::string scriptFile;     // timed input steps (app/ScriptRunner.h)
+    std::string sceneFile;      // a scene JSON file to open instead of the build list's first scene
+    int width = 1280;           // window or offscreen size, pixels
+    int height = 720;
 };
 
 // False with a message for unknown options or bad values.

@@ -1,14 +1,54 @@
 // redriversky: command line, the World, and the frame loop.
 #include "app/AppOptions.h"
+#include "app/ScriptRunner.h"
 #include "engine/core/Log.h"
 #include "engine/core/World.h"
+#include "engine/device/Device.h"
+#include "engine/input/Input.h"
 #include "engine/io/DataFolder.h"
+#include "engine/render/RenderBackend.h"
+#include "engine/render/RenderSystem.h"
 #include "engine/runtime/Runtime.h"
 #include "engine/settings/Settings.h"
 #include "game/StartGame.h"
 
+#include <chrono>
 #include <cstdio>
+#include <fstream>
 #include <iostream>
+
+namespace {
+
+// The window, or the offscreen target when asked for (or when no display exists).
+std::shared_ptr<engine::Renderer> MakeRenderer(const app::AppOptions& options, bool& headless) {
+    if (!headless) {
+        engine::WindowOptions w;
+        w.width = options.width;
+        w.height = options.height;
+        if (auto r = engine::RenderBackend::CreateWindow(w)) return r;
+        engine::Log::Warning("no window could be opened; rendering offscreen");
+        headless = true;
+    }
+    return engine::RenderBackend::CreateHeadless(options.width, options.height);
+}
+
+bool OpenScene(engine::World& world, const std::string& file) {
+    std::ifstream in(file, std::ios::binary);
+    if (!in) {
+        engine::Log::Error("scene " + file + ": cannot be read");
+        return false;
+    }
+    engine::Json doc = engine::Json::parse(in, nullptr, false, true);
+    if (doc.is_discarded()) {
+        engine::Log::Error("scene " + file + ": not valid JSON");
+        return false;
+    }
+    std::string name = std::filesystem::path(file).stem().string();
+    world.LoadSceneFromJson(doc, name, file);
+    return true;
+}
+
+} // namespace
 
 int main(int argc, char** argv) {
     app::AppOptions options;
@@ -29,8 +69,47 @@ int main(int argc, char** argv) {
     if (options.dumpPrefs) return engine::runtime::DumpPrefs(std::cout) ? 0 : 1;
 
     engine::World world;
-    engine::runtime::Runtime runtime(world, {.headless = options.headless});
+    bool headless = options.headless;
+    auto renderer = MakeRenderer(options, headless);
+    if (!renderer) return 1;
+    world.GetOrAddModule<engine::RenderSystem>().SetRenderer(renderer);
+
+    app::ScriptRunner* script = nullptr;
+    if (!options.scriptFile.empty()) {
+        script = &world.GetOrAddModule<app::ScriptRunner>();
+        if (!script->Load(options.scriptFile)) return 1;
+    }
+    if (!headless && (!options.screenshotFile.empty() || (script && script->HasScreenshots())))
+        renderer->SetCaptureFrames(true);
+
+    engine::runtime::Runtime runtime(world, {.headless = headless, .loadFirstScene = options.sceneFile.empty()});
     StartGame(world);
+    if (!options.sceneFile.empty() && !OpenScene(world, options.sceneFile)) return 1;
+
+    auto& device = engine::Device::Main();
+    device.SetScreenSize(renderer->width(), renderer->height());
+    auto last = std::chrono::steady_clock::now();
+    runtime.SetFrameSource([&, headless](float& dt) {
+        if (engine::Input::QuitRequested()) return false;
+        if (headless) {
+            dt = 1.0f / 60.0f;
+        } else {
+            auto now = std::chrono::steady_clock::now();
+            dt = std::min(std::chrono::duration<float>(now - last).count(), 0.25f);
+            last = now;
+        }
+        if (renderer->width() != device.ScreenWidth() || renderer->height() != device.ScreenHeight())
+            device.SetScreenSize(renderer->width(), renderer->height());
+        return true;
+    });
+
     int exitCode = runtime.Run({.frames = options.frames, .seconds = options.seconds});
+    if (script && script->Failed() && exitCode == 0) exitCode = 1;
+    if (!options.screenshotFile.empty()) {
+        if (renderer->SavePNG(options.screenshotFile))
+            engine::Log::Info("screenshot " + options.screenshotFile);
+        else if (exitCode == 0)
+            exitCode = 1;
+    }
     return exitCode;
 }
