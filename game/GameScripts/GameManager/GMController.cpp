@@ -40,8 +40,10 @@ void GMController::Awake() {
 
     // >>> The remaining one-time steps go here, in this order: level-1 unlocks ("LBInit"), statistics
     //     zeroed ("InitAchivements"), bridge health clamped to 100, screen kept awake.
-    // >>> The first-frame step (Start: frame rate, starter grants, mode = 0, on the live copy only)
-    //     and the orientation follow (LateUpdate) come with them.
+    // >>> The first-frame step (Start: frame rate, starter grants, mode = 0) and the orientation
+    //     follow (LateUpdate) come with them. Start must test `instance == this`: a duplicate's
+    //     removal waits for the end of the frame, so it still gets its Start.
+    // Keep all of these synchronous (no co_await): each marker and its values then commit together.
 }
 
 void GMController::SetInstance() {
