@@ -18,14 +18,20 @@ struct PropertyName {
     AnimatedProperty property;
 };
 constexpr PropertyName PROPERTY_NAMES[] = {
-    {"localPosition", AnimatedProperty::LocalPosition}, {"position", AnimatedProperty::LocalPosition},
-    {"localRotation", AnimatedProperty::LocalRotation}, {"rotation", AnimatedProperty::LocalRotation},
-    {"localScale", AnimatedProperty::LocalScale},       {"scale", AnimatedProperty::LocalScale},
-    {"color", AnimatedProperty::SpriteColor},           {"sprite", AnimatedProperty::Sprite},
+    {"localPosition", AnimatedProperty::LocalPosition},
+    {"position", AnimatedProperty::LocalPosition},
+    {"localRotation", AnimatedProperty::LocalRotation},
+    {"rotation", AnimatedProperty::LocalRotation},
+    {"localScale", AnimatedProperty::LocalScale},
+    {"scale", AnimatedProperty::LocalScale},
+    {"color", AnimatedProperty::SpriteColor},
+    {"sprite", AnimatedProperty::Sprite},
     {"active", AnimatedProperty::Active},
 };
 
-bool IsFinite(float v) { return std::isfinite(v); }
+bool IsFinite(float v) {
+    return std::isfinite(v);
+}
 
 bool ReadFloat(const Json& j, float& out) {
     if (!j.is_number()) return false;
@@ -74,33 +80,52 @@ bool ReadEventArg(const Json& e, MessageArg& arg, std::string& error) {
     int given = 0;
     if (e.contains("int")) {
         ++given;
-        if (!e["int"].is_number_integer()) { error = "\"int\" is not an integer"; return false; }
+        if (!e["int"].is_number_integer()) {
+            error = "\"int\" is not an integer";
+            return false;
+        }
         arg = MessageArg::Int(e["int"].get<int>());
     }
     if (e.contains("float")) {
         ++given;
         float f;
-        if (!ReadFloat(e["float"], f)) { error = "\"float\" is not a number"; return false; }
+        if (!ReadFloat(e["float"], f)) {
+            error = "\"float\" is not a number";
+            return false;
+        }
         arg = MessageArg::Float(f);
     }
     if (e.contains("string")) {
         ++given;
-        if (!e["string"].is_string()) { error = "\"string\" is not a string"; return false; }
+        if (!e["string"].is_string()) {
+            error = "\"string\" is not a string";
+            return false;
+        }
         arg = MessageArg::String(e["string"].get<std::string>());
     }
     if (e.contains("bool")) {
         ++given;
-        if (!e["bool"].is_boolean()) { error = "\"bool\" is not a boolean"; return false; }
+        if (!e["bool"].is_boolean()) {
+            error = "\"bool\" is not a boolean";
+            return false;
+        }
         arg = MessageArg::Bool(e["bool"].get<bool>());
     }
     if (e.contains("arg")) {
         ++given;
         const Json& a = e["arg"];
-        if (a.is_boolean()) arg = MessageArg::Bool(a.get<bool>());
-        else if (a.is_number_integer()) arg = MessageArg::Int(a.get<int>());
-        else if (a.is_number()) arg = MessageArg::Float(a.get<float>());
-        else if (a.is_string()) arg = MessageArg::String(a.get<std::string>());
-        else if (!a.is_null()) { error = "\"arg\" must be a number, string or boolean"; return false; }
+        if (a.is_boolean())
+            arg = MessageArg::Bool(a.get<bool>());
+        else if (a.is_number_integer())
+            arg = MessageArg::Int(a.get<int>());
+        else if (a.is_number())
+            arg = MessageArg::Float(a.get<float>());
+        else if (a.is_string())
+            arg = MessageArg::String(a.get<std::string>());
+        else if (!a.is_null()) {
+            error = "\"arg\" must be a number, string or boolean";
+            return false;
+        }
     }
     if (given > 1) {
         error = "more than one argument";
@@ -111,7 +136,8 @@ bool ReadEventArg(const Json& e, MessageArg& arg, std::string& error) {
 
 // Index of the last key at or before t.
 size_t KeyBefore(const std::vector<AnimationKey>& keys, float t) {
-    auto it = std::upper_bound(keys.begin(), keys.end(), t, [](float v, const AnimationKey& k) { return v < k.time; });
+    auto it = std::upper_bound(keys.begin(), keys.end(), t,
+                               [](float v, const AnimationKey& k) { return v < k.time; });
     return it == keys.begin() ? 0 : static_cast<size_t>(it - keys.begin()) - 1;
 }
 
@@ -148,7 +174,8 @@ AnimatedValue AnimationCurve::Sample(float t) const {
     float span = b.time - a.time;
     float w = span > 0 ? (t - a.time) / span : 1.0f;
     AnimatedValue v;
-    for (int c = 0; c < 4; ++c) v[c] = a.value[c] + (b.value[c] - a.value[c]) * w;
+    for (int c = 0; c < 4; ++c)
+        v[c] = a.value[c] + (b.value[c] - a.value[c]) * w;
     return v;
 }
 
@@ -177,10 +204,16 @@ AnimationClipRef AnimationClip::FromJson(const Json& j, const std::string& sourc
             for (const Json& c : j["curves"]) {
                 ++index;
                 std::string where = source + ": curve " + std::to_string(index);
-                if (!c.is_object()) { Log::Error(where + " is not an object"); continue; }
+                if (!c.is_object()) {
+                    Log::Error(where + " is not an object");
+                    continue;
+                }
                 AnimationCurve curve;
                 if (c.contains("path")) {
-                    if (!c["path"].is_string()) { Log::Error(where + ": \"path\" is not a string"); continue; }
+                    if (!c["path"].is_string()) {
+                        Log::Error(where + ": \"path\" is not a string");
+                        continue;
+                    }
                     curve.path = c["path"].get<std::string>();
                 }
                 std::string prop = c.value("property", std::string());
@@ -188,7 +221,8 @@ AnimationClipRef AnimationClip::FromJson(const Json& j, const std::string& sourc
                     Log::Error(where + ": unknown property '" + prop + "'");
                     continue;
                 }
-                curve.stepped = IsDiscrete(curve.property) || c.value("interpolation", std::string()) == "constant";
+                curve.stepped =
+                    IsDiscrete(curve.property) || c.value("interpolation", std::string()) == "constant";
                 if (!c.contains("keys") || !c["keys"].is_array() || c["keys"].empty()) {
                     Log::Error(where + " (" + prop + "): no keys");
                     continue;
@@ -197,19 +231,23 @@ AnimationClipRef AnimationClip::FromJson(const Json& j, const std::string& sourc
                 for (const Json& k : c["keys"]) {
                     ++keyIndex;
                     AnimationKey key;
-                    if (!k.is_object() || !k.contains("time") || !ReadFloat(k["time"], key.time) || key.time < 0) {
-                        Log::Error(where + " (" + prop + "): key " + std::to_string(keyIndex) + " has no valid time");
+                    if (!k.is_object() || !k.contains("time") || !ReadFloat(k["time"], key.time) ||
+                        key.time < 0) {
+                        Log::Error(where + " (" + prop + "): key " + std::to_string(keyIndex) +
+                                   " has no valid time");
                         continue;
                     }
                     if (!k.contains("value") || !ReadKeyValue(k["value"], curve.property, key)) {
-                        Log::Error(where + " (" + prop + "): key " + std::to_string(keyIndex) + " has a wrong value");
+                        Log::Error(where + " (" + prop + "): key " + std::to_string(keyIndex) +
+                                   " has a wrong value");
                         continue;
                     }
                     curve.keys.push_back(std::move(key));
                 }
                 if (curve.keys.empty()) continue;
-                std::stable_sort(curve.keys.begin(), curve.keys.end(),
-                                 [](const AnimationKey& a, const AnimationKey& b) { return a.time < b.time; });
+                std::stable_sort(
+                    curve.keys.begin(), curve.keys.end(),
+                    [](const AnimationKey& a, const AnimationKey& b) { return a.time < b.time; });
                 lastTime = std::max(lastTime, curve.keys.back().time);
                 clip->curves.push_back(std::move(curve));
             }
@@ -229,7 +267,8 @@ AnimationClipRef AnimationClip::FromJson(const Json& j, const std::string& sourc
                     Log::Error(where + " has no valid time");
                     continue;
                 }
-                if (!e.contains("function") || !e["function"].is_string() || e["function"].get<std::string>().empty()) {
+                if (!e.contains("function") || !e["function"].is_string() ||
+                    e["function"].get<std::string>().empty()) {
                     Log::Error(where + " has no function name");
                     continue;
                 }
@@ -303,6 +342,8 @@ AnimationClipRef AnimationClip::Load(const std::string& key) {
     return clip;
 }
 
-void AnimationClip::ClearCache() { ClipCache().clear(); }
+void AnimationClip::ClearCache() {
+    ClipCache().clear();
+}
 
 } // namespace engine

@@ -14,11 +14,14 @@ namespace engine {
 
 enum class AnimatedProperty { LocalPosition, LocalRotation, LocalScale, SpriteColor, Sprite, Active };
 
-// "localPosition", "localRotation" (also "rotation"), "localScale" (also "scale"), "color", "sprite", "active".
+// "localPosition", "localRotation" (also "rotation"), "localScale" (also "scale"), "color", "sprite",
+// "active".
 bool ParseAnimatedProperty(std::string_view text, AnimatedProperty& out);
 const char* AnimatedPropertyName(AnimatedProperty property);
 // Sprite keys and active flags hold their value until the next key; the rest interpolate linearly.
-inline bool IsDiscrete(AnimatedProperty p) { return p == AnimatedProperty::Sprite || p == AnimatedProperty::Active; }
+inline bool IsDiscrete(AnimatedProperty p) {
+    return p == AnimatedProperty::Sprite || p == AnimatedProperty::Active;
+}
 
 // One sampled value: position/scale use xyz, rotation x (degrees), colour rgba, active x (0 or 1).
 using AnimatedValue = std::array<float, 4>;
@@ -56,7 +59,8 @@ public:
     std::vector<AnimationCurve> curves;
     std::vector<AnimationEvent> events; // sorted by time
 
-    // Faulty curves and events are logged (with `source`) and skipped; nullptr only when `j` is not an object.
+    // Faulty curves and events are logged (with `source`) and skipped; nullptr only when `j` is not an
+    // object.
     static AnimationClipRef FromJson(const Json& j, const std::string& source);
     // A clip file by key ("animators/clips/gun_fire" -> assets/animators/clips/gun_fire.json), cached.
     // A missing or broken file is logged once and gives nullptr.

@@ -19,10 +19,14 @@ constexpr int MAX_LOOPS_PER_STEP = 64;
 
 const char* TypeName(AnimatorParameterType t) {
     switch (t) {
-    case AnimatorParameterType::Float: return "float";
-    case AnimatorParameterType::Int: return "int";
-    case AnimatorParameterType::Bool: return "bool";
-    case AnimatorParameterType::Trigger: return "trigger";
+    case AnimatorParameterType::Float:
+        return "float";
+    case AnimatorParameterType::Int:
+        return "int";
+    case AnimatorParameterType::Bool:
+        return "bool";
+    case AnimatorParameterType::Trigger:
+        return "trigger";
     }
     return "?";
 }
@@ -72,7 +76,8 @@ void Animator::SetController(AnimatorControllerRef ctl) {
 void Animator::ResetToDefaults() {
     params.clear();
     if (controllerAsset)
-        for (auto& p : controllerAsset->parameters) params.push_back({p.defaultFloat, p.defaultInt, p.defaultBool});
+        for (auto& p : controllerAsset->parameters)
+            params.push_back({p.defaultFloat, p.defaultInt, p.defaultBool});
     current = {};
     next = {};
     inTransition = false;
@@ -98,8 +103,8 @@ int Animator::Param(const std::string& name, AnimatorParameterType type) const {
     }
     auto actual = controllerAsset->parameters[idx].type;
     if (actual != type) {
-        WarnOnce("param:" + name, std::string("parameter '") + name + "' is a " + TypeName(actual) + ", not a " +
-                                      TypeName(type));
+        WarnOnce("param:" + name, std::string("parameter '") + name + "' is a " + TypeName(actual) +
+                                      ", not a " + TypeName(type));
         return -1;
     }
     if (static_cast<size_t>(idx) >= params.size()) return -1;
@@ -182,7 +187,9 @@ void Animator::EnsureStarted() {
     if (current.state < 0 && controllerAsset) Enter(current, controllerAsset->defaultState, 0);
 }
 
-void Animator::Play(const std::string& stateName) { Play(stateName, 0); }
+void Animator::Play(const std::string& stateName) {
+    Play(stateName, 0);
+}
 
 void Animator::Play(const std::string& stateName, float normalizedTime) {
     if (!controllerAsset) {
@@ -276,15 +283,25 @@ bool Animator::Evaluate(const AnimatorTransition& t, float prevNormalized, float
         float value = isInt ? static_cast<float>(v.i) : v.f;
         bool ok = false;
         switch (c.mode) {
-        case AnimatorConditionMode::If: ok = v.b; break;
-        case AnimatorConditionMode::IfNot: ok = !v.b; break;
-        case AnimatorConditionMode::Greater: ok = value > c.threshold; break;
-        case AnimatorConditionMode::Less: ok = value < c.threshold; break;
+        case AnimatorConditionMode::If:
+            ok = v.b;
+            break;
+        case AnimatorConditionMode::IfNot:
+            ok = !v.b;
+            break;
+        case AnimatorConditionMode::Greater:
+            ok = value > c.threshold;
+            break;
+        case AnimatorConditionMode::Less:
+            ok = value < c.threshold;
+            break;
         case AnimatorConditionMode::Equals:
-            ok = isInt ? v.i == static_cast<int>(std::lround(c.threshold)) : Mathf::Approximately(v.f, c.threshold);
+            ok = isInt ? v.i == static_cast<int>(std::lround(c.threshold))
+                       : Mathf::Approximately(v.f, c.threshold);
             break;
         case AnimatorConditionMode::NotEqual:
-            ok = isInt ? v.i != static_cast<int>(std::lround(c.threshold)) : !Mathf::Approximately(v.f, c.threshold);
+            ok = isInt ? v.i != static_cast<int>(std::lround(c.threshold))
+                       : !Mathf::Approximately(v.f, c.threshold);
             break;
         }
         if (!ok) return false;
@@ -322,7 +339,8 @@ void Animator::Advance(float deltaSeconds) {
     }
     EnsureStarted();
     pending.clear();
-    const double dt = std::max(0.0f, std::isfinite(deltaSeconds) ? deltaSeconds : 0.0f) * std::max(0.0f, speed);
+    const double dt =
+        std::max(0.0f, std::isfinite(deltaSeconds) ? deltaSeconds : 0.0f) * std::max(0.0f, speed);
     auto stateSpeed = [this](const Playing& p) {
         const AnimatorState* s = StateOf(p);
         return s ? static_cast<double>(s->speed) : 1.0;
@@ -393,7 +411,9 @@ bool Animator::ReadValue(GameObject& go, AnimatedProperty property, AnimatedValu
         out = {p.x, p.y, p.z, 0};
         return true;
     }
-    case AnimatedProperty::LocalRotation: out = {t.localRotation(), 0, 0, 0}; return true;
+    case AnimatedProperty::LocalRotation:
+        out = {t.localRotation(), 0, 0, 0};
+        return true;
     case AnimatedProperty::LocalScale: {
         Vector3 s = t.localScale();
         out = {s.x, s.y, s.z, 0};
@@ -411,7 +431,8 @@ bool Animator::ReadValue(GameObject& go, AnimatedProperty property, AnimatedValu
         return true;
     }
     case AnimatedProperty::Sprite:
-    case AnimatedProperty::Active: return false;
+    case AnimatedProperty::Active:
+        return false;
     }
     return false;
 }
@@ -503,7 +524,8 @@ void Animator::ApplyPose() {
 
     if (!inTransition) {
         if (!srcClip) return;
-        for (auto& c : srcClip->curves) apply(c, c.Sample(srcTime), srcTime);
+        for (auto& c : srcClip->curves)
+            apply(c, c.Sample(srcTime), srcTime);
         return;
     }
 
@@ -524,7 +546,8 @@ void Animator::ApplyPose() {
             else if (auto it = fadeFrom.find({c.path, c.property}); it != fadeFrom.end())
                 from = it->second;
             AnimatedValue mixed;
-            for (int i = 0; i < 4; ++i) mixed[i] = from[i] + (to[i] - from[i]) * w;
+            for (int i = 0; i < 4; ++i)
+                mixed[i] = from[i] + (to[i] - from[i]) * w;
             if (!SameValue(mixed, to)) to = mixed;
         }
         apply(c, to, dstTime);

@@ -19,10 +19,10 @@ namespace engine {
 class GameObject;
 
 struct AnimatorStateInfo {
-    std::string name;          // empty when nothing plays
-    float normalizedTime = 0;  // whole part counts completed loops; past 1 on a finished one-shot
-    float length = 0;          // clip seconds
-    float speed = 1;           // state speed
+    std::string name;         // empty when nothing plays
+    float normalizedTime = 0; // whole part counts completed loops; past 1 on a finished one-shot
+    float length = 0;         // clip seconds
+    float speed = 1;          // state speed
     bool loop = false;
     bool IsName(std::string_view stateName) const { return !name.empty() && name == stateName; }
 };
@@ -78,8 +78,8 @@ protected:
 private:
     struct Playing {
         int state = -1;
-        double time = 0;    // seconds into the state, unbounded
-        bool fresh = true;  // events at the start time have not been considered yet
+        double time = 0;   // seconds into the state, unbounded
+        bool fresh = true; // events at the start time have not been considered yet
     };
     struct ParamValue {
         float f = 0;
@@ -107,7 +107,8 @@ private:
     void SnapshotForFade();
     GameObject* Bind(const std::string& path);
     bool ReadValue(GameObject& go, AnimatedProperty property, AnimatedValue& out);
-    void WriteValue(GameObject& go, const AnimationCurve& curve, const AnimatedValue& v, const std::string* sprite);
+    void WriteValue(GameObject& go, const AnimationCurve& curve, const AnimatedValue& v,
+                    const std::string* sprite);
     int Param(const std::string& name, AnimatorParameterType type) const;
     void DispatchEvents();
     void WarnOnce(const std::string& what, const std::string& message) const;

@@ -19,7 +19,9 @@ constexpr ModeName MODE_NAMES[] = {
     {"Equals", AnimatorConditionMode::Equals},   {"NotEqual", AnimatorConditionMode::NotEqual},
 };
 
-bool IsBoolMode(AnimatorConditionMode m) { return m == AnimatorConditionMode::If || m == AnimatorConditionMode::IfNot; }
+bool IsBoolMode(AnimatorConditionMode m) {
+    return m == AnimatorConditionMode::If || m == AnimatorConditionMode::IfNot;
+}
 
 bool ReadNumber(const Json& j, const char* key, float& out, const std::string& where) {
     if (!j.contains(key)) return true;
@@ -46,7 +48,8 @@ std::map<std::string, AnimatorControllerRef>& ControllerCache() {
 
 class Parser {
 public:
-    Parser(const Json& doc, std::string src, AnimatorController& c) : j(doc), source(std::move(src)), ctl(c) {}
+    Parser(const Json& doc, std::string src, AnimatorController& c)
+        : j(doc), source(std::move(src)), ctl(c) {}
 
     void Parameters() {
         if (!j.contains("parameters")) return;
@@ -63,10 +66,14 @@ public:
             param.name = p["name"].get<std::string>();
             std::string where = source + ": parameter " + param.name;
             std::string type = p.value("type", std::string());
-            if (type == "trigger") param.type = AnimatorParameterType::Trigger;
-            else if (type == "bool") param.type = AnimatorParameterType::Bool;
-            else if (type == "int") param.type = AnimatorParameterType::Int;
-            else if (type == "float") param.type = AnimatorParameterType::Float;
+            if (type == "trigger")
+                param.type = AnimatorParameterType::Trigger;
+            else if (type == "bool")
+                param.type = AnimatorParameterType::Bool;
+            else if (type == "int")
+                param.type = AnimatorParameterType::Int;
+            else if (type == "float")
+                param.type = AnimatorParameterType::Float;
             else {
                 Log::Error(where + ": unknown type '" + type + "' (trigger, bool, int, float)");
                 continue;
@@ -201,9 +208,10 @@ private:
             Log::Error(where + ": destination state not found; transition skipped");
             return false;
         }
-        if (t.contains("hasExitTime")) tr.hasExitTime = t["hasExitTime"].is_boolean() && t["hasExitTime"].get<bool>();
-        bool ok = ReadNumber(t, "exitTime", tr.exitTime, where) && ReadNumber(t, "duration", tr.duration, where) &&
-                  ReadNumber(t, "offset", tr.offset, where);
+        if (t.contains("hasExitTime"))
+            tr.hasExitTime = t["hasExitTime"].is_boolean() && t["hasExitTime"].get<bool>();
+        bool ok = ReadNumber(t, "exitTime", tr.exitTime, where) &&
+                  ReadNumber(t, "duration", tr.duration, where) && ReadNumber(t, "offset", tr.offset, where);
         if (!ok) return false;
         if (tr.exitTime < 0 || tr.duration < 0) {
             Log::Error(where + ": negative exit time or duration; transition skipped");
@@ -211,7 +219,8 @@ private:
         }
         tr.offset = std::max(0.0f, tr.offset);
         if (anyState && t.contains("canTransitionToSelf"))
-            tr.canTransitionToSelf = t["canTransitionToSelf"].is_boolean() && t["canTransitionToSelf"].get<bool>();
+            tr.canTransitionToSelf =
+                t["canTransitionToSelf"].is_boolean() && t["canTransitionToSelf"].get<bool>();
         if (t.contains("conditions")) {
             if (!t["conditions"].is_array()) {
                 Log::Error(where + ": \"conditions\" is not a list; transition skipped");
@@ -301,7 +310,8 @@ AnimatorControllerRef AnimatorController::FromJson(const Json& j, const std::str
     static uint64_t counter = 0;
     ctl->key = MEMORY_PREFIX + std::to_string(++counter);
     auto& mem = MemoryControllers();
-    for (auto it = mem.begin(); it != mem.end();) it = it->second.expired() ? mem.erase(it) : std::next(it);
+    for (auto it = mem.begin(); it != mem.end();)
+        it = it->second.expired() ? mem.erase(it) : std::next(it);
     mem[ctl->key] = ctl;
     return ctl;
 }
@@ -329,6 +339,8 @@ AnimatorControllerRef AnimatorController::Load(const std::string& key) {
     return ctl;
 }
 
-void AnimatorController::ClearCache() { ControllerCache().clear(); }
+void AnimatorController::ClearCache() {
+    ControllerCache().clear();
+}
 
 } // namespace engine

@@ -31,12 +31,12 @@ struct AnimatorCondition {
 };
 
 struct AnimatorTransition {
-    int destination = -1; // state index
+    int destination = -1;                      // state index
     std::vector<AnimatorCondition> conditions; // all must hold
     bool hasExitTime = false;
-    float exitTime = 1;   // normalized time of the source state
-    float duration = 0;   // cross-fade, seconds; 0 switches at once
-    float offset = 0;     // normalized start time in the destination
+    float exitTime = 1;              // normalized time of the source state
+    float duration = 0;              // cross-fade, seconds; 0 switches at once
+    float offset = 0;                // normalized start time in the destination
     bool canTransitionToSelf = true; // any-state transitions only
 };
 

@@ -18,11 +18,13 @@ void AnimatorModule::Remove(Animator& animator) {
 }
 
 size_t AnimatorModule::Count() const {
-    return static_cast<size_t>(std::count_if(animators.begin(), animators.end(), [](auto& a) { return bool(a); }));
+    return static_cast<size_t>(
+        std::count_if(animators.begin(), animators.end(), [](auto& a) { return bool(a); }));
 }
 
 void AnimatorModule::OnAnimation() {
-    animators.erase(std::remove_if(animators.begin(), animators.end(), [](auto& a) { return !a; }), animators.end());
+    animators.erase(std::remove_if(animators.begin(), animators.end(), [](auto& a) { return !a; }),
+                    animators.end());
     const float dt = World::Get().time().deltaTime;
     // Events may enable, disable or create animators; those join from the next frame.
     const auto batch = animators;

@@ -9,8 +9,12 @@ std::shared_ptr<SpritePropertyTarget>& Slot() {
 }
 } // namespace
 
-void SpritePropertyTarget::Install(std::shared_ptr<SpritePropertyTarget> target) { Slot() = std::move(target); }
+void SpritePropertyTarget::Install(std::shared_ptr<SpritePropertyTarget> target) {
+    Slot() = std::move(target);
+}
 
-SpritePropertyTarget* SpritePropertyTarget::Installed() { return Slot().get(); }
+SpritePropertyTarget* SpritePropertyTarget::Installed() {
+    return Slot().get();
+}
 
 } // namespace engine

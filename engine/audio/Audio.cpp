@@ -4,9 +4,17 @@
 
 namespace engine {
 
-void Audio::UseNullDevice() { AudioDevice::UseNull(); }
-bool Audio::IsNullDevice() { return AudioDevice::IsNull(); }
-std::string Audio::DeviceName() { return AudioDevice::Name(); }
-void Audio::Shutdown() { AudioDevice::Shutdown(); }
+void Audio::UseNullDevice() {
+    AudioDevice::UseNull();
+}
+bool Audio::IsNullDevice() {
+    return AudioDevice::IsNull();
+}
+std::string Audio::DeviceName() {
+    return AudioDevice::Name();
+}
+void Audio::Shutdown() {
+    AudioDevice::Shutdown();
+}
 
 } // namespace engine

@@ -57,7 +57,8 @@ float AudioClip::length() const {
 
 AudioClipRef AudioClip::FromSamples(const std::string& name, std::vector<int16_t> interleaved, int channels,
                                     int frequency) {
-    if (channels < 1 || channels > 2 || frequency <= 0 || interleaved.size() % static_cast<size_t>(channels) != 0) {
+    if (channels < 1 || channels > 2 || frequency <= 0 ||
+        interleaved.size() % static_cast<size_t>(channels) != 0) {
         Log::Error("audio clip '" + name + "': " + std::to_string(channels) + " channels at " +
                    std::to_string(frequency) + " Hz with " + std::to_string(interleaved.size()) +
                    " samples is not a clip (mono or stereo only)");
@@ -72,7 +73,8 @@ AudioClipRef AudioClip::FromSamples(const std::string& name, std::vector<int16_t
     static uint64_t counter = 0;
     clip->memoryKey = MEMORY_PREFIX + std::to_string(++counter);
     auto& mem = MemoryClips();
-    for (auto it = mem.begin(); it != mem.end();) it = it->second.expired() ? mem.erase(it) : std::next(it);
+    for (auto it = mem.begin(); it != mem.end();)
+        it = it->second.expired() ? mem.erase(it) : std::next(it);
     mem[clip->memoryKey] = clip;
     return clip;
 }
@@ -91,7 +93,8 @@ AudioClipRef AudioClip::LoadFile(const std::string& path, const std::string& nam
     std::string clipName = name.empty() ? std::filesystem::path(path).stem().string() : name;
     AudioClipRef result;
     if (info.channels < 1 || info.channels > 2) {
-        Log::Error(path + ": " + std::to_string(info.channels) + " channels; only mono and stereo sounds are played");
+        Log::Error(path + ": " + std::to_string(info.channels) +
+                   " channels; only mono and stereo sounds are played");
     } else if (info.samplerate <= 0 || info.frames < 0 || info.frames > MAX_FRAMES) {
         Log::Error(path + ": unusable sample rate or length");
     } else {
@@ -100,8 +103,8 @@ AudioClipRef AudioClip::LoadFile(const std::string& path, const std::string& nam
         if (got < 0) got = 0;
         if (got < info.frames) {
             // A truncated file still plays what it has.
-            Log::Warning(path + ": sound ends early (" + std::to_string(got) + " of " + std::to_string(info.frames) +
-                         " frames)");
+            Log::Warning(path + ": sound ends early (" + std::to_string(got) + " of " +
+                         std::to_string(info.frames) + " frames)");
             pcm.resize(static_cast<size_t>(got) * static_cast<size_t>(info.channels));
         }
         if (pcm.empty() && info.frames > 0)
@@ -131,7 +134,9 @@ AudioClipRef AudioClip::Load(const std::string& key) {
     return clip;
 }
 
-void AudioClip::ClearCache() { Cache().clear(); }
+void AudioClip::ClearCache() {
+    Cache().clear();
+}
 
 bool FieldCodec<AudioClipRef>::Read(const Json& j, AudioClipRef& v, LoadContext&) {
     if (j.is_null()) {

@@ -12,8 +12,7 @@ namespace engine {
 
 class AudioClip;
 using AudioClipRef = std::shared_ptr<const AudioClip>;
-template <>
-struct FieldCodec<AudioClipRef>;
+template <> struct FieldCodec<AudioClipRef>;
 
 class AudioClip {
 public:
@@ -35,7 +34,7 @@ public:
 
     const std::string& name() const { return clipName; }
     const std::string& key() const { return clipKey; } // empty unless loaded by key
-    float length() const;                                // seconds
+    float length() const;                              // seconds
     int channels() const { return channelCount; }
     int frequency() const { return sampleRate; }
     int samples() const { return frames; } // per channel
@@ -54,8 +53,7 @@ private:
 
 // In scene data a clip is its key as a string (or null). Clips made in code are written under a
 // "memory:" key that reads back while the clip lives (copies of live objects).
-template <>
-struct FieldCodec<AudioClipRef> {
+template <> struct FieldCodec<AudioClipRef> {
     static bool Read(const Json& j, AudioClipRef& v, LoadContext& ctx);
     static Json Write(const AudioClipRef& v, const SaveContext&);
 };

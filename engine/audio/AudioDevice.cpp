@@ -215,7 +215,8 @@ void DeviceState::Open() {
 }
 
 void DeviceState::Close() {
-    for (AlVoice* v : voices) v->Release();
+    for (AlVoice* v : voices)
+        v->Release();
     voices.clear();
     if (context) {
         alcMakeContextCurrent(nullptr);
@@ -254,8 +255,8 @@ unsigned AudioDevice::BufferFor(const AudioClip& clip) {
         buf->id = 0;
     } else {
         ALenum format = clip.channelCount == 2 ? AL_FORMAT_STEREO16 : AL_FORMAT_MONO16;
-        alBufferData(buf->id, format, clip.pcm.data(), static_cast<ALsizei>(clip.pcm.size() * sizeof(int16_t)),
-                     clip.sampleRate);
+        alBufferData(buf->id, format, clip.pcm.data(),
+                     static_cast<ALsizei>(clip.pcm.size() * sizeof(int16_t)), clip.sampleRate);
         if (alGetError() != AL_NO_ERROR) {
             alDeleteBuffers(1, &buf->id);
             buf->id = 0;
@@ -294,10 +295,13 @@ void AudioDevice::UseNull(bool on) {
     auto& s = State();
     s.forceNull = on;
     if (on && s.opened && !s.isNull)
-        Log::Warning("audio: the silent device was asked for after the real one opened; it stays until Shutdown");
+        Log::Warning(
+            "audio: the silent device was asked for after the real one opened; it stays until Shutdown");
 }
 
-void AudioDevice::Shutdown() { State().Close(); }
+void AudioDevice::Shutdown() {
+    State().Close();
+}
 
 void AudioDevice::SetListenerGain(float gain) {
     auto& s = State();
@@ -305,6 +309,8 @@ void AudioDevice::SetListenerGain(float gain) {
     if (s.opened && !s.isNull) alListenerf(AL_GAIN, gain);
 }
 
-int AudioDevice::VoiceCount() { return liveVoices; }
+int AudioDevice::VoiceCount() {
+    return liveVoices;
+}
 
 } // namespace engine

@@ -22,7 +22,7 @@ public:
     virtual void SetTime(float seconds) = 0;
     virtual bool IsPlaying() const = 0; // sounding now (not paused, not finished)
     virtual bool IsPaused() const = 0;
-    virtual float Time() const = 0;     // seconds into the clip
+    virtual float Time() const = 0; // seconds into the clip
     // Seconds of scaled game time; only the silent device moves its voices this way.
     virtual void Advance(float seconds) {}
 };

@@ -10,12 +10,13 @@ namespace engine {
 
 namespace {
 float masterVolume = 1;
-const bool registered = RegisterType<AudioListener>("AudioListener", [](TypeBuilder<AudioListener>& t) {
-    t.Base<Behaviour>();
-});
+const bool registered =
+    RegisterType<AudioListener>("AudioListener", [](TypeBuilder<AudioListener>& t) { t.Base<Behaviour>(); });
 } // namespace
 
-float AudioListener::volume() { return masterVolume; }
+float AudioListener::volume() {
+    return masterVolume;
+}
 
 void AudioListener::SetVolume(float value) {
     if (!std::isfinite(value)) return;

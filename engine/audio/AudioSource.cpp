@@ -21,11 +21,14 @@ void AudioSource::WarnOnce(bool& flag, const std::string& message) {
     Log::Warning("AudioSource on " + (owner ? gameObject().Path() : std::string("?")) + ": " + message);
 }
 
-float AudioSource::MainGain() const { return muted ? 0.0f : sourceVolume; }
+float AudioSource::MainGain() const {
+    return muted ? 0.0f : sourceVolume;
+}
 
 void AudioSource::ApplyGains() {
     if (mainVoice) mainVoice->SetGain(MainGain());
-    for (auto& o : oneShots) o.voice->SetGain(MainGain() * o.volumeScale);
+    for (auto& o : oneShots)
+        o.voice->SetGain(MainGain() * o.volumeScale);
 }
 
 void AudioSource::SetClip(AudioClipRef c) {
@@ -44,7 +47,8 @@ void AudioSource::SetPitch(float value) {
     if (!std::isfinite(value)) return;
     sourcePitch = std::clamp(value, MIN_PITCH, MAX_PITCH);
     if (mainVoice) mainVoice->SetPitch(sourcePitch);
-    for (auto& o : oneShots) o.voice->SetPitch(sourcePitch);
+    for (auto& o : oneShots)
+        o.voice->SetPitch(sourcePitch);
 }
 
 void AudioSource::SetLoop(bool value) {
@@ -75,12 +79,14 @@ void AudioSource::Stop() {
 
 void AudioSource::Pause() {
     if (mainVoice) mainVoice->Pause();
-    for (auto& o : oneShots) o.voice->Pause();
+    for (auto& o : oneShots)
+        o.voice->Pause();
 }
 
 void AudioSource::UnPause() {
     if (mainVoice) mainVoice->Resume();
-    for (auto& o : oneShots) o.voice->Resume();
+    for (auto& o : oneShots)
+        o.voice->Resume();
 }
 
 void AudioSource::PlayOneShot(const AudioClipRef& c, float volumeScale) {
@@ -108,13 +114,17 @@ bool AudioSource::isPlaying() const {
     return false;
 }
 
-float AudioSource::time() const { return mainVoice ? mainVoice->Time() : 0.0f; }
+float AudioSource::time() const {
+    return mainVoice ? mainVoice->Time() : 0.0f;
+}
 
 void AudioSource::SetTime(float seconds) {
     if (mainVoice) mainVoice->SetTime(seconds);
 }
 
-int AudioSource::oneShotCount() const { return static_cast<int>(oneShots.size()); }
+int AudioSource::oneShotCount() const {
+    return static_cast<int>(oneShots.size());
+}
 
 int AudioSource::voiceCount() const {
     bool main = mainVoice && (mainVoice->IsPlaying() || mainVoice->IsPaused());
@@ -124,10 +134,12 @@ int AudioSource::voiceCount() const {
 void AudioSource::Advance(float scaledSeconds) {
     const float dt = std::isfinite(scaledSeconds) ? std::max(0.0f, scaledSeconds) : 0.0f;
     if (mainVoice) mainVoice->Advance(dt);
-    for (auto& o : oneShots) o.voice->Advance(dt);
-    oneShots.erase(std::remove_if(oneShots.begin(), oneShots.end(),
-                                  [](const OneShot& o) { return !o.voice->IsPlaying() && !o.voice->IsPaused(); }),
-                   oneShots.end());
+    for (auto& o : oneShots)
+        o.voice->Advance(dt);
+    oneShots.erase(
+        std::remove_if(oneShots.begin(), oneShots.end(),
+                       [](const OneShot& o) { return !o.voice->IsPlaying() && !o.voice->IsPaused(); }),
+        oneShots.end());
 }
 
 void AudioSource::InternalOnEnable() {
@@ -150,11 +162,14 @@ namespace {
 const bool registered = RegisterType<AudioSource>("AudioSource", [](TypeBuilder<AudioSource>& t) {
     t.Base<Behaviour>();
     t.Property<AudioClipRef>(
-        "clip", [](const AudioSource& s) { return s.clip(); }, [](AudioSource& s, AudioClipRef c) { s.SetClip(c); });
+        "clip", [](const AudioSource& s) { return s.clip(); },
+        [](AudioSource& s, AudioClipRef c) { s.SetClip(c); });
     t.Property<float>(
-        "volume", [](const AudioSource& s) { return s.volume(); }, [](AudioSource& s, float v) { s.SetVolume(v); });
+        "volume", [](const AudioSource& s) { return s.volume(); },
+        [](AudioSource& s, float v) { s.SetVolume(v); });
     t.Property<float>(
-        "pitch", [](const AudioSource& s) { return s.pitch(); }, [](AudioSource& s, float v) { s.SetPitch(v); });
+        "pitch", [](const AudioSource& s) { return s.pitch(); },
+        [](AudioSource& s, float v) { s.SetPitch(v); });
     t.Property<bool>(
         "loop", [](const AudioSource& s) { return s.loop(); }, [](AudioSource& s, bool v) { s.SetLoop(v); });
     t.Property<bool>(

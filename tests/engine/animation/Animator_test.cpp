@@ -30,13 +30,14 @@ public:
     void OnLabel(const std::string& s) { labels.push_back(s); }
 };
 
-const bool registered = RegisterType<AnimationReceiver>("AnimatorTestReceiver", [](TypeBuilder<AnimationReceiver>& t) {
-    t.Base<Behaviour>();
-    t.Method("OnAnimationFire", &AnimationReceiver::OnAnimationFire);
-    t.Method("OnStep", &AnimationReceiver::OnStep);
-    t.Method("OnTick", &AnimationReceiver::OnTick);
-    t.Method("OnLabel", &AnimationReceiver::OnLabel);
-});
+const bool registered =
+    RegisterType<AnimationReceiver>("AnimatorTestReceiver", [](TypeBuilder<AnimationReceiver>& t) {
+        t.Base<Behaviour>();
+        t.Method("OnAnimationFire", &AnimationReceiver::OnAnimationFire);
+        t.Method("OnStep", &AnimationReceiver::OnStep);
+        t.Method("OnTick", &AnimationReceiver::OnTick);
+        t.Method("OnLabel", &AnimationReceiver::OnLabel);
+    });
 
 // Idle <-> Walk on a bool, Idle -> Fire on a trigger, Fire back to Idle at its end; any state ->
 // Dead when Ammo reaches 0. Clip lengths and the 1/16 s frame are exact in binary.
@@ -119,7 +120,8 @@ TEST_F(AnimatorTest, TriggerStaysSetUntilATransitionConsumesIt) {
     for (auto& c : cases) {
         auto rig = Make(c.name, gun);
         world.Step(DT);
-        for (int i = 0; i < c.triggersBeforeStep; ++i) rig.animator->SetTrigger("Fire");
+        for (int i = 0; i < c.triggersBeforeStep; ++i)
+            rig.animator->SetTrigger("Fire");
         if (c.resetAfter) rig.animator->ResetTrigger("Fire");
         int entries = 0;
         std::string last = State(*rig.animator);
@@ -203,7 +205,7 @@ TEST_F(AnimatorTest, ExitTimeTransitionsAtTheRightFrame) {
         const char* name;
         bool loop;
         float exitTime;
-        int gateFrame;    // frame at which the Go bool is set (0: before the first frame)
+        int gateFrame;     // frame at which the Go bool is set (0: before the first frame)
         int expectedFrame; // first frame (1-based, of 1/16 s) that shows the destination
     } cases[] = {
         // 0.5 s clip: normalized time moves 0.125 per frame.
@@ -217,7 +219,8 @@ TEST_F(AnimatorTest, ExitTimeTransitionsAtTheRightFrame) {
     for (auto& c : cases) {
         std::string text = std::string(R"({"parameters":[{"name":"Go","type":"bool"}],
             "states":[{"name":"A","clip":{"length":0.5,"loop":)") +
-                           (c.loop ? "true" : "false") + R"(},"transitions":[{"to":"B","hasExitTime":true,"exitTime":)" +
+                           (c.loop ? "true" : "false") +
+                           R"(},"transitions":[{"to":"B","hasExitTime":true,"exitTime":)" +
                            std::to_string(c.exitTime) +
                            R"(,"conditions":[{"parameter":"Go","mode":"If"}]}]},{"name":"B"}]})";
         auto rig = Make(c.name, Controller(text.c_str()));
@@ -267,7 +270,8 @@ TEST_F(AnimatorTest, LoopingEventsFireOncePerLoopWhateverTheFrameLength) {
         auto rig = Make(c.name, gun);
         rig.animator->SetBool("Moving", true);
         rig.animator->Play("Walk");
-        for (int i = 0; i < c.frames; ++i) rig.animator->Advance(c.frame);
+        for (int i = 0; i < c.frames; ++i)
+            rig.animator->Advance(c.frame);
         EXPECT_EQ(rig.receiver->steps, c.steps) << c.name;
         EXPECT_EQ(rig.receiver->ticks, c.ticks) << c.name;
     }
@@ -387,21 +391,22 @@ TEST_F(AnimatorTest, BrokenControllerPiecesAreSkippedWithMessages) {
         const char* message;
     } cases[] = {
         {"no states", R"({"states": []})", false, "no states"},
-        {"unknown destination", R"({"states":[{"name":"A","transitions":[{"to":"X","hasExitTime":true}]}]})", true,
-         "destination"},
+        {"unknown destination", R"({"states":[{"name":"A","transitions":[{"to":"X","hasExitTime":true}]}]})",
+         true, "destination"},
         {"condition on unknown parameter",
-         R"({"states":[{"name":"A","transitions":[{"to":"A","conditions":[{"parameter":"P","mode":"If"}]}]}]})", true,
-         "unknown parameter"},
+         R"({"states":[{"name":"A","transitions":[{"to":"A","conditions":[{"parameter":"P","mode":"If"}]}]}]})",
+         true, "unknown parameter"},
         {"comparison on a bool",
          R"({"parameters":[{"name":"P","type":"bool"}],"states":[{"name":"A","transitions":[{"to":"A",
             "conditions":[{"parameter":"P","mode":"Greater"}]}]}]})",
          true, "does not apply"},
         {"neither condition nor exit time", R"({"states":[{"name":"A","transitions":[{"to":"A"}]}]})", true,
          "needs conditions"},
-        {"bad parameter type", R"({"parameters":[{"name":"P","type":"vector"}],"states":[{"name":"A"}]})", true,
-         "unknown type"},
-        {"bad curve property", R"({"states":[{"name":"A","clip":{"curves":[{"property":"mass","keys":[]}]}}]})",
-         true, "unknown property"},
+        {"bad parameter type", R"({"parameters":[{"name":"P","type":"vector"}],"states":[{"name":"A"}]})",
+         true, "unknown type"},
+        {"bad curve property",
+         R"({"states":[{"name":"A","clip":{"curves":[{"property":"mass","keys":[]}]}}]})", true,
+         "unknown property"},
     };
     for (auto& c : cases) {
         LogCapture cap;
@@ -502,7 +507,8 @@ TEST_F(AnimatorTest, SpriteAndColourCurvesDriveTheSpriteRenderer) {
             << R"(<svg xmlns="http://www.w3.org/2000/svg" width="8" height="8"><rect width="8" height="8" fill="#fff"/></svg>)";
     std::string a = (dir / "a.svg").string(), b = (dir / "b.svg").string();
     std::string text = std::string(R"({"states":[{"name":"S","clip":{"length":1,"curves":[
-        {"property":"sprite","keys":[{"time":0,"value":")") + a + R"("},{"time":0.5,"value":")" + b +
+        {"property":"sprite","keys":[{"time":0,"value":")") +
+                       a + R"("},{"time":0.5,"value":")" + b +
                        R"("}]},
         {"property":"color","keys":[{"time":0,"value":"#ff000000"},{"time":1,"value":"#ff0000ff"}]}]}}]})";
     auto rig = Make("Gun", Controller(text.c_str()));
@@ -569,8 +575,9 @@ TEST_F(AnimatorTest, ControllerAndClipFilesLoadByKeyFromSceneData) {
             "events": [{"time": 0.25, "function": "OnAnimationFire", "arg": 7}]})";
         std::ofstream(dir / "gun.json") << R"({"parameters":[{"name":"Fire","type":"trigger"}],
             "states":[{"name":"Idle","transitions":[{"to":"Shot","conditions":[{"parameter":"Fire","mode":"If"}]}]},
-                      {"name":"Shot","clip":")" + (dir / "clips" / "shot").string() +
-                                          R"(","transitions":[{"to":"Idle","hasExitTime":true}]}]})";
+                      {"name":"Shot","clip":")" +
+                                               (dir / "clips" / "shot").string() +
+                                               R"(","transitions":[{"to":"Idle","hasExitTime":true}]}]})";
     }
     std::string key = (dir / "gun").string();
     Json scene = Json::parse(R"({"objects": [{"name": "Gun", "components": [

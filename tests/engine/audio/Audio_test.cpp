@@ -50,7 +50,8 @@ void WriteWav(const fs::path& path, int rate, int channels, const std::vector<in
 
 std::vector<int16_t> Ramp(size_t count) {
     std::vector<int16_t> s(count);
-    for (size_t i = 0; i < count; ++i) s[i] = static_cast<int16_t>((i * 37) % 20000 - 10000);
+    for (size_t i = 0; i < count; ++i)
+        s[i] = static_cast<int16_t>((i * 37) % 20000 - 10000);
     return s;
 }
 
@@ -79,8 +80,8 @@ TEST_F(AudioTest, WavClipReportsItsLengthChannelsAndFrequency) {
         int rate, channels, frames;
         float seconds;
     } cases[] = {
-        {8000, 1, 4000, 0.5f}, {22050, 2, 11025, 0.5f}, {48000, 1, 72000, 1.5f}, {11025, 1, 0, 0.0f},
-        {44100, 2, 441, 0.01f},
+        {8000, 1, 4000, 0.5f}, {22050, 2, 11025, 0.5f}, {48000, 1, 72000, 1.5f},
+        {11025, 1, 0, 0.0f},   {44100, 2, 441, 0.01f},
     };
     for (auto& c : cases) {
         std::string name = "len_" + std::to_string(c.rate) + "_" + std::to_string(c.channels) + "_" +
@@ -110,7 +111,8 @@ TEST_F(AudioTest, OggClipDecodes) {
         SNDFILE* f = sf_open(path.string().c_str(), SFM_WRITE, &info);
         ASSERT_TRUE(f) << sf_strerror(nullptr);
         std::vector<float> tone(rate);
-        for (int i = 0; i < rate; ++i) tone[i] = 0.5f * std::sin(2 * PI * 440 * i / rate);
+        for (int i = 0; i < rate; ++i)
+            tone[i] = 0.5f * std::sin(2 * PI * 440 * i / rate);
         sf_writef_float(f, tone.data(), rate);
         sf_close(f);
     }
@@ -120,7 +122,8 @@ TEST_F(AudioTest, OggClipDecodes) {
     EXPECT_EQ(clip->channels(), 1);
     EXPECT_EQ(clip->frequency(), rate);
     int16_t peak = 0;
-    for (int16_t s : clip->data()) peak = std::max<int16_t>(peak, static_cast<int16_t>(std::abs(s)));
+    for (int16_t s : clip->data())
+        peak = std::max<int16_t>(peak, static_cast<int16_t>(std::abs(s)));
     EXPECT_NEAR(peak, 16384, 2000) << "the tone survives the round trip";
 }
 
@@ -147,9 +150,11 @@ TEST_F(AudioTest, BrokenSoundFilesGiveNoClipAndAMessage) {
         EXPECT_EQ(cap.Count(LogType::Error, c.message), 1) << c.file;
     }
     LogCapture cap;
-    for (int i = 0; i < 3; ++i) EXPECT_FALSE(AudioClip::Load("weapons/no_such_sound"));
+    for (int i = 0; i < 3; ++i)
+        EXPECT_FALSE(AudioClip::Load("weapons/no_such_sound"));
     EXPECT_EQ(cap.Count(LogType::Error, "no_such_sound"), 1) << "a missing key is reported once";
-    EXPECT_FALSE(AudioClip::FromSamples("odd", std::vector<int16_t>(3), 2, 8000)) << "3 samples are not stereo frames";
+    EXPECT_FALSE(AudioClip::FromSamples("odd", std::vector<int16_t>(3), 2, 8000))
+        << "3 samples are not stereo frames";
 }
 
 TEST_F(AudioTest, GeneratedGameSoundsLoadByKeyAndStaySmall) {
@@ -190,7 +195,8 @@ TEST_F(AudioTest, OneShotsOverlapAndEachEndsAtItsLength) {
 TEST_F(AudioTest, OneShotsAreCappedPerSourceDroppingTheOldest) {
     auto& src = Source();
     auto clip = Clip(1);
-    for (int i = 0; i < AudioSource::MAX_ONE_SHOTS + 5; ++i) src.PlayOneShot(clip);
+    for (int i = 0; i < AudioSource::MAX_ONE_SHOTS + 5; ++i)
+        src.PlayOneShot(clip);
     EXPECT_EQ(src.oneShotCount(), AudioSource::MAX_ONE_SHOTS);
     LogCapture cap;
     src.PlayOneShot(nullptr);
@@ -203,8 +209,13 @@ TEST_F(AudioTest, PitchAndVolumeReadBackClamped) {
     struct Case {
         float set, pitch, volume;
     } cases[] = {
-        {1, 1, 1}, {0.5f, 0.5f, 0.5f}, {4, 4, 1}, {0, AudioSource::MIN_PITCH, 0},
-        {-2, AudioSource::MIN_PITCH, 0}, {100, AudioSource::MAX_PITCH, 1}, {0.01f, 0.01f, 0.01f},
+        {1, 1, 1},
+        {0.5f, 0.5f, 0.5f},
+        {4, 4, 1},
+        {0, AudioSource::MIN_PITCH, 0},
+        {-2, AudioSource::MIN_PITCH, 0},
+        {100, AudioSource::MAX_PITCH, 1},
+        {0.01f, 0.01f, 0.01f},
     };
     for (auto& c : cases) {
         src.SetPitch(c.set);
@@ -276,7 +287,10 @@ TEST_F(AudioTest, ClipEndStopsUnlessLooping) {
         bool playing;
         float time;
     } cases[] = {
-        {false, 31, true, 31 * DT}, {false, 32, false, 0}, {true, 32, true, 0}, {true, 40, true, 0.25f},
+        {false, 31, true, 31 * DT},
+        {false, 32, false, 0},
+        {true, 32, true, 0},
+        {true, 40, true, 0.25f},
     };
     for (auto& c : cases) {
         auto& src = Source();
@@ -339,7 +353,8 @@ TEST_F(AudioTest, SceneDataSetsFieldsAndPlayOnAwakeStartsTheClip) {
     EXPECT_TRUE(world.SendMessage(*world.Find("Quiet"), "Play"));
     EXPECT_TRUE(quiet->isPlaying());
     EXPECT_TRUE(world.Find("Ear")->GetComponent<AudioListener>());
-    EXPECT_TRUE(world.SendMessage(*world.Find("Quiet"), "PlayOneShot", MessageArg::String("ui/warning_beep")));
+    EXPECT_TRUE(
+        world.SendMessage(*world.Find("Quiet"), "PlayOneShot", MessageArg::String("ui/warning_beep")));
     EXPECT_EQ(quiet->oneShotCount(), 1) << "a one-shot by key, as scene bindings call it";
     EXPECT_EQ(quiet->voiceCount(), 2);
 }
