@@ -52,7 +52,10 @@ World::~World() {
     while (!ddolScene->roots.empty()) DetachAndFree(*ddolScene->roots.back());
     for (auto* m : moduleOrder) m->OnObjectsDestroyed();
     moduleOrder.clear();
+    // Module destructors may look modules up (to unregister): they find none rather than a half-cleared map.
+    auto dying = std::move(modules);
     modules.clear();
+    dying.clear();
     current = saved == this ? previous : saved;
 }
 
