@@ -296,6 +296,15 @@ void Physics2D::Impl::UpdateContacts() {
 }
 
 void Physics2D::Impl::QueueExit(const Pair& p) {
+    // A pair that ends before its enter went out (an earlier handler of this delivery removed one
+    // side) is never announced at all: neither enter nor exit.
+    for (size_t i = queueHead; i < queue.size(); ++i) {
+        ContactEvent& q = queue[i];
+        if (q.kind == ContactEvent::Kind::Enter && !q.cancelled && q.a == p.a && q.b == p.b && q.trigger == p.trigger) {
+            q.cancelled = true;
+            return;
+        }
+    }
     if (!HasReceivers(*p.ca) && !HasReceivers(*p.cb)) return;
     ContactEvent e;
     e.kind = ContactEvent::Kind::Exit;
@@ -333,13 +342,17 @@ void Physics2D::Impl::Deliver() {
 }
 
 void Physics2D::Impl::DeliverEvent(const ContactEvent& e) {
+    if (e.cancelled) return;
+    if (e.kind == ContactEvent::Kind::Stay && !IsReported(e.a, e.b, e.trigger)) return;
+    // An enter that has started goes to both sides even if a handler ends the pair meanwhile; the
+    // exit that ending queued comes after it, so every receiver sees enter before exit.
     DeliverSide(e, true);
     DeliverSide(e, false);
 }
 
 void Physics2D::Impl::DeliverSide(const ContactEvent& e, bool sideA) {
     using Kind = ContactEvent::Kind;
-    auto ended = [&] { return e.kind != Kind::Exit && !IsReported(e.a, e.b, e.trigger); };
+    auto ended = [&] { return e.kind == Kind::Stay && !IsReported(e.a, e.b, e.trigger); };
     if (ended()) return;
     Collider2D* self = (sideA ? e.ca : e.cb).Get();
     if (!self) return;

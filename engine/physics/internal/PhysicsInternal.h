@@ -164,6 +164,7 @@ struct ContactEvent {
     enum class Kind : uint8_t { Enter, Stay, Exit };
     Kind kind = Kind::Enter;
     bool trigger = false;
+    bool cancelled = false; // an enter whose pair ended before it went out
     uint64_t a = 0, b = 0;
     Ref<Collider2D> ca, cb;
     Vector2 relativeVelocity; // b relative to a
