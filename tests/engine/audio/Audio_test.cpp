@@ -66,6 +66,7 @@ protected:
         Audio::Shutdown();
         Audio::UseNullDevice();
         AudioListener::SetVolume(1);
+        AudioClip::ClearCache();
     }
     void TearDown() override { AudioListener::SetVolume(1); }
     AudioSource& Source(const std::string& name = "Speaker") {
