@@ -19,9 +19,9 @@ void AudioModule::Remove(AudioSource& source) {
 
 void AudioModule::OnInput() {
     sources.erase(std::remove_if(sources.begin(), sources.end(), [](auto& s) { return !s; }), sources.end());
-    const float dt = World::Get().time().deltaTime;
+    const auto& t = World::Get().time();
     for (size_t i = 0; i < sources.size(); ++i)
-        if (AudioSource* s = sources[i].Get()) s->Advance(dt);
+        if (AudioSource* s = sources[i].Get()) s->AdvanceFrame(t.deltaTime, t.frameCount);
 }
 
 } // namespace engine

@@ -1,7 +1,7 @@
 #pragma once
 // Internal to engine/audio: advances the world's enabled sources at the start of each frame with the
-// frame's scaled delta, so a sound started during frame N has played exactly the game time that
-// passed since (the frame's delta is known before its input slot runs).
+// frame's scaled delta (known before its input slot runs), holding sounds started earlier in the same
+// frame (a scene activated at its start), so a sound has played exactly the game time since it began.
 #include "engine/core/Object.h"
 #include "engine/core/World.h"
 

@@ -70,6 +70,7 @@ void AudioSource::Play() {
     mainVoice->SetGain(MainGain());
     mainVoice->SetPitch(sourcePitch);
     mainVoice->Start(mainClip, 0, looping);
+    mainStartFrame = CurrentFrame();
 }
 
 void AudioSource::Stop() {
@@ -96,7 +97,7 @@ void AudioSource::PlayOneShot(const AudioClipRef& c, float volumeScale) {
     }
     if (!std::isfinite(volumeScale)) volumeScale = 1;
     if (static_cast<int>(oneShots.size()) >= MAX_ONE_SHOTS) oneShots.erase(oneShots.begin());
-    OneShot o{AudioDevice::CreateVoice(), std::max(0.0f, volumeScale)};
+    OneShot o{AudioDevice::CreateVoice(), std::max(0.0f, volumeScale), CurrentFrame()};
     o.voice->SetGain(MainGain() * o.volumeScale);
     o.voice->SetPitch(sourcePitch);
     o.voice->Start(c, 0, false);
@@ -131,11 +132,21 @@ int AudioSource::voiceCount() const {
     return oneShotCount() + (main ? 1 : 0);
 }
 
+uint64_t AudioSource::CurrentFrame() {
+    World* w = World::Current();
+    return w ? w->time().frameCount : 0;
+}
+
 void AudioSource::Advance(float scaledSeconds) {
+    AdvanceFrame(scaledSeconds, 0);
+}
+
+void AudioSource::AdvanceFrame(float scaledSeconds, uint64_t frame) {
     const float dt = std::isfinite(scaledSeconds) ? std::max(0.0f, scaledSeconds) : 0.0f;
-    if (mainVoice) mainVoice->Advance(dt);
+    auto held = [frame](uint64_t started) { return frame != 0 && started == frame; };
+    if (mainVoice && !held(mainStartFrame)) mainVoice->Advance(dt);
     for (auto& o : oneShots)
-        o.voice->Advance(dt);
+        if (!held(o.startFrame)) o.voice->Advance(dt);
     oneShots.erase(
         std::remove_if(oneShots.begin(), oneShots.end(),
                        [](const OneShot& o) { return !o.voice->IsPlaying() && !o.voice->IsPaused(); }),

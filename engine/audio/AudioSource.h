@@ -6,6 +6,7 @@
 #include "engine/audio/AudioClip.h"
 #include "engine/core/Component.h"
 
+#include <cstdint>
 #include <memory>
 #include <vector>
 
@@ -63,6 +64,10 @@ public:
     void Advance(float scaledSeconds);
 
 protected:
+    friend class AudioModule;
+    // As Advance, holding voices started during frame `frame` (they have not played any of it yet).
+    void AdvanceFrame(float scaledSeconds, uint64_t frame);
+
     void InternalOnEnable() override;
     void InternalOnDisable() override;
     void InternalOnDestroy() override;
@@ -71,13 +76,16 @@ private:
     struct OneShot {
         std::unique_ptr<AudioVoice> voice;
         float volumeScale = 1;
+        uint64_t startFrame = 0;
     };
+    static uint64_t CurrentFrame();
     float MainGain() const;
     void ApplyGains();
     void WarnOnce(bool& flag, const std::string& message);
 
     AudioClipRef mainClip;
     std::unique_ptr<AudioVoice> mainVoice;
+    uint64_t mainStartFrame = 0;
     std::vector<OneShot> oneShots;
     float sourceVolume = 1, sourcePitch = 1;
     bool looping = false, muted = false;

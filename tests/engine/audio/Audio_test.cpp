@@ -321,6 +321,25 @@ TEST_F(AudioTest, TimeScaleZeroHoldsTimeAndOneShots) {
     EXPECT_EQ(src.oneShotCount(), 0);
 }
 
+TEST_F(AudioTest, ASoundStartedBySceneActivationCountsFromThatFrame) {
+    fs::path scene = TestDir() / "radio_scene.json";
+    std::ofstream(scene) << R"({"objects": [{"name": "Radio", "components": [
+        {"type": "AudioSource", "clip": "music/menu_loop", "loop": true}]}]})";
+    world.SetBuildList({{"radio", scene.string()}});
+    world.LoadSceneAsync("radio");
+    GameObject* radio = nullptr;
+    for (int i = 0; i < 10 && !radio; ++i) {
+        world.Step(DT);
+        radio = world.Find("Radio");
+    }
+    ASSERT_TRUE(radio);
+    auto* src = radio->GetComponent<AudioSource>();
+    ASSERT_TRUE(src->isPlaying());
+    EXPECT_FLOAT_EQ(src->time(), 0) << "activated at the frame's start: none of that frame has played";
+    world.Step(DT);
+    EXPECT_FLOAT_EQ(src->time(), DT);
+}
+
 TEST_F(AudioTest, MuteSilencesButTimeGoesOn) {
     auto& src = Source();
     src.SetClip(Clip(1));
