@@ -66,7 +66,7 @@ bool Cast(Physics2D::Impl& im, Vector2 origin, Vector2 direction, float distance
     float len = direction.Magnitude();
     float dist = std::min(distance, Physics2D::MAX_CAST_DISTANCE);
     const bool pointOnly = !(len > 1e-12f) || !(dist > 1e-6f);
-    unitDirection = pointOnly ? Vector2{} : direction / len;
+    unitDirection = len > 1e-12f ? direction / len : Vector2{};
     castLength = pointOnly ? 0.0f : dist;
     b2Vec2 o = ToB2(origin);
     std::vector<ColliderState*> inside;

@@ -87,8 +87,13 @@ TEST(HandlerSafety, RemovingOrCreatingThingsInsideOnCollisionEnter2D) {
         }
         if (c.action == Action::SpawnZone) {
             EXPECT_EQ(log->Count("Crate", "TriggerEnter", "Zone"), 1) << log->Joined();
+        } else {
+            // Once ended, later steps bring nothing more about the crate to either support.
+            size_t before = log->lines.size();
+            world.StepFrames(3, STEP);
+            for (size_t i = before; i < log->lines.size(); ++i)
+                EXPECT_EQ(log->lines[i].find("Crate"), std::string::npos) << log->lines[i];
         }
-        world.StepFrames(3, STEP);
     }
 }
 
