@@ -142,6 +142,16 @@ void World::Step(float realDt) {
     current = saved ? saved : this;
 }
 
+namespace {
+// Destroy was called on it or on an ancestor: it never starts.
+bool Condemned(const Component& c) {
+    if (c.IsDestroyRequested()) return true;
+    for (const GameObject* g = &c.gameObject(); g; g = g->parent())
+        if (g->IsDestroyRequested()) return true;
+    return false;
+}
+} // namespace
+
 void World::FlushStarts() {
     for (int round = 0; round < 100 && !startQueue.empty(); ++round) {
         auto batch = std::move(startQueue);
@@ -150,7 +160,7 @@ void World::FlushStarts() {
             Behaviour* b = ref.Get();
             if (!b) continue;
             b->startQueued = false;
-            if (b->started || !b->enabledFlag || !b->owner->activeInTree) continue;
+            if (b->started || !b->enabledFlag || !b->owner->activeInTree || Condemned(*b)) continue;
             b->started = true;
             RunAs(b, [b] { b->Start(); });
         }

@@ -190,3 +190,12 @@ TEST_F(Lifecycle, FindByNameTagAndComponentLookups) {
     EXPECT_EQ(child.GetComponentInParent<Tracer>(), child.GetComponent<Tracer>());
     EXPECT_EQ(root.GetComponent<Tracer>(), nullptr);
 }
+
+TEST_F(Lifecycle, DestroyedInAwakeNeverStarts) {
+    auto& go = world.CreateGameObject("Dup");
+    auto& t = go.AddComponent<Tracer>();
+    t.label = "d";
+    Destroy(&go);
+    world.Step(0.01f);
+    EXPECT_EQ(Filter("d."), (V{"OnDisable", "OnDestroy"}));
+}
