@@ -201,6 +201,8 @@ bool ReadRefJson(const Json& j, LoadContext& ctx, std::function<bool(Object*)> a
     }
     r.where = (ctx.objectPath.empty() ? std::string("<root>") : ctx.objectPath) + (ctx.field.empty() ? "" : ": " + ctx.field);
     r.assign = std::move(assign);
+    r.owner = ctx.component;
+    r.ownerField = ctx.field;
     ctx.refs.push_back(std::move(r));
     return true;
 }

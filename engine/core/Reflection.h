@@ -56,10 +56,13 @@ struct LoadContext {
         uint64_t instanceId = 0; // a live object outside the tree
         std::string where;       // object path and field, for messages
         std::function<bool(Object*)> assign;
+        const Component* owner = nullptr; // whose field was being read when it was met
+        std::string ownerField;
     };
     std::string file;
     std::string objectPath;
     std::string field; // the field being read, for reference messages
+    const Component* component = nullptr; // the component whose field is being read
     std::vector<PendingRef> refs;
     int errorCount = 0;
     void Error(const std::string& field, const std::string& message);

@@ -102,7 +102,9 @@ static void ApplyObjectProperties(GameObject& go, const Json& j, LoadContext& ct
         } else if (l.is_string() && Layers::NameToLayer(l.get<std::string>()) >= 0) {
             go.layer = Layers::NameToLayer(l.get<std::string>());
         } else {
-            ctx.Error("layer", "unknown layer " + l.dump());
+            // Scalars only: dumping a deeply nested value would recurse once per level.
+            ctx.Error("layer", "unknown layer " +
+                                   (l.is_primitive() ? l.dump() : std::string("(") + l.type_name() + ")"));
         }
     }
     if (j.contains("active")) {
@@ -248,8 +250,14 @@ void SceneBuilder::ApplyFields(Component& c, const TypeInfo& type, const Json& f
             ctx.Error(ctx.field, "unknown field");
             continue;
         }
+        // A field read again (two overrides of it) replaces its storage, so references met in the
+        // earlier read would be written through freed memory: the later value wins outright.
+        std::erase_if(ctx.refs,
+                      [&](const LoadContext::PendingRef& r) { return r.owner == &c && r.ownerField == ctx.field; });
+        ctx.component = &c;
         if (!f->read(c, it.value(), ctx))
             ctx.Error(ctx.field, "wrong value type (" + detail::JsonTypeName(it.value()) + ")");
+        ctx.component = nullptr;
     }
     ctx.field.clear();
 }
@@ -273,11 +281,8 @@ void SceneBuilder::ApplyOverrides(GameObject& root, const Json& overrides) {
             continue;
         }
         ctx.objectPath = Join(base, p);
-        Json props = o;
-        props.erase("path");
-        props.erase("component");
-        props.erase("fields");
-        ApplyObjectProperties(*target, props, ctx);
+        // It reads none of "path", "component" and "fields"; no copy (a deep value would recurse).
+        ApplyObjectProperties(*target, o, ctx);
         if (o.contains("component")) {
             std::string typeName = o["component"].is_string() ? o["component"].get<std::string>() : "";
             const TypeInfo* type = Reflection::Find(typeName);
