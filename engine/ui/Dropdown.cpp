@@ -145,38 +145,41 @@ void Dropdown::Show() {
         return;
     }
     const float itemHeight = firstRect->rect().height;
-    const Vector2 firstPos = firstRect->anchoredPosition();
+    const Vector3 firstWorld = itemToggle->transform().position();
     const int count = static_cast<int>(options.size());
-    items.clear();
-    for (int i = 0; i < count; ++i) {
-        GameObject* item = i == 0 ? first : Instantiate(*first, first->parent() ? &first->parent()->transform() : nullptr);
-        if (!item) continue;
-        item->name = "Item " + std::to_string(i) + ": " + options[i].text;
-        if (auto* rt = item->GetComponent<RectTransform>()) rt->SetAnchoredPosition(firstPos - Vector2{0, itemHeight * i});
-        if (textPath)
-            if (GameObject* tg = Below(*item, *textPath))
-                if (auto* t = tg->GetComponent<Text>()) t->SetText(options[i].text);
-        if (imagePath)
-            if (GameObject* ig = Below(*item, *imagePath))
-                if (auto* img = ig->GetComponent<Image>()) {
-                    img->sprite = options[i].image;
-                    img->SetEnabled(img->sprite != nullptr);
-                }
-        if (auto* t = item->GetComponent<Toggle>()) {
-            t->SetIsOnWithoutNotify(i == val);
-            t->onValueChanged.AddListener([self, i](bool) {
-                if (Dropdown* d = self.Get()) d->Pick(i);
-            });
-        }
-        items.emplace_back(item);
-    }
-    if (count == 0) first->SetActive(false);
     // Same top-left corner as the template, grown downwards for the extra items.
     listRect->SetAnchors({0.5f, 0.5f}, {0.5f, 0.5f});
     listRect->SetPivot({0, 1});
     listRect->SetSizeDelta({tplRect.width, tplRect.height + itemHeight * std::max(0, count - 1)});
     listRect->transform().SetPosition(topLeft);
     listRect->UpdateLayout();
+    items.clear();
+    for (int i = 0; i < count; ++i) {
+        GameObject* item = i == 0 ? first : Instantiate(*first, first->parent() ? &first->parent()->transform() : nullptr);
+        if (!item) continue;
+        item->name = "Item " + std::to_string(i) + ": " + options[i].text;
+        // Stacked down from where the template's item is, whatever its anchors.
+        Transform& t = item->transform();
+        Vector3 down = t.parent() ? t.parent()->TransformDirection({0, -itemHeight * i, 0}) : Vector3{0, -itemHeight * i, 0};
+        t.SetPosition(firstWorld + down);
+        if (textPath)
+            if (GameObject* tg = Below(*item, *textPath))
+                if (auto* text = tg->GetComponent<Text>()) text->SetText(options[i].text);
+        if (imagePath)
+            if (GameObject* ig = Below(*item, *imagePath))
+                if (auto* img = ig->GetComponent<Image>()) {
+                    img->sprite = options[i].image;
+                    img->SetEnabled(img->sprite != nullptr);
+                }
+        if (auto* toggle = item->GetComponent<Toggle>()) {
+            toggle->SetIsOnWithoutNotify(i == val);
+            toggle->onValueChanged.AddListener([self, i](bool) {
+                if (Dropdown* d = self.Get()) d->Pick(i);
+            });
+        }
+        items.emplace_back(item);
+    }
+    if (count == 0) first->SetActive(false);
     copy->SetActive(true);
     list = Ref<GameObject>(copy);
 }

@@ -46,8 +46,8 @@ void RectTransform::Reconcile() const {
     if (!haveWritten) return;
     Vector2 now = transform().localPosition();
     if (now == written) return;
-    // Someone moved the Transform: that is the new anchored position.
-    anchored = now - writtenReference;
+    // Someone moved the Transform: that is the new anchored position in the parent as it is now.
+    anchored = now - AnchorReference();
     written = now;
 }
 
@@ -63,7 +63,6 @@ void RectTransform::Sync() {
     Vector3 lp = transform().localPosition();
     if (lp.x != target.x || lp.y != target.y) transform().SetLocalPosition({target.x, target.y, lp.z});
     written = target;
-    writtenReference = ref;
     haveWritten = true;
     Vector2 size = rect().size();
     if (size != lastSize || pivotValue != lastPivot) {
@@ -206,7 +205,6 @@ void RectTransform::DriveAsCanvasRoot(Vector2 size, Vector3 worldCentre, float s
     // The canvas owns its root's position: no adoption of this write.
     anchored = lp;
     written = lp;
-    writtenReference = {};
     haveWritten = true;
     Vector2 sz = rect().size();
     if (sz != lastSize || pivotValue != lastPivot) {

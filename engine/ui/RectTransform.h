@@ -92,7 +92,6 @@ private:
     Vector2 delta{100, 100};
     // What Sync last wrote, to tell our writes from someone moving the Transform.
     mutable Vector2 written;
-    mutable Vector2 writtenReference;
     mutable bool haveWritten = false;
     Vector2 lastSize{-1, -1};
     Vector2 lastPivot{-1, -1};
