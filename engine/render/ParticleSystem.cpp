@@ -241,10 +241,10 @@ Bounds2D ParticleSystem::bounds() const {
 
 void ParticleSystem::Draw(DrawContext& ctx) {
     if (particles.empty()) return;
-    std::vector<Vertex> verts;
-    std::vector<int> indices;
-    verts.reserve(particles.size() * 4);
-    indices.reserve(particles.size() * 6);
+    auto& verts = vertexScratch;
+    auto& indices = indexScratch;
+    verts.clear();
+    indices.clear();
     float sizeSum = 0;
     for (const auto& p : particles) {
         float t = p.age / p.lifetime;

@@ -115,6 +115,8 @@ private:
     Vector2 ToWorld(Vector2 p) const;
 
     std::vector<Particle> particles;
+    std::vector<Vertex> vertexScratch;
+    std::vector<int> indexScratch;
     bool playing = false;
     bool emitting = false;
     bool seeded = false;

@@ -11,15 +11,6 @@ namespace engine {
 int ScreenFallbackWidth();
 int ScreenFallbackHeight();
 
-namespace {
-struct DrawItem {
-    RenderComponent* renderer;
-    int layerOrder;
-    int order;
-    size_t hierarchy;
-};
-} // namespace
-
 RenderSystem::RenderSystem() { order = 100; }
 
 RenderSystem& RenderSystem::Get() { return World::Get().GetOrAddModule<RenderSystem>(); }
@@ -58,14 +49,16 @@ void RenderSystem::RemoveOverlay(Renderer::OverlayToken token) {
 void RenderSystem::OnRender() {
     World& world = World::Get();
     const float dt = world.time().deltaTime;
-    std::vector<Ref<RenderComponent>> active;
+    simulated.clear();
     world.ForEachObject([&](GameObject& g) {
         if (!g.activeInHierarchy()) return;
         for (auto* r : g.GetComponents<RenderComponent>())
-            if (r->enabled()) active.emplace_back(r);
+            if (r->enabled()) simulated.emplace_back(r);
     });
-    for (auto& ref : active)
+    // Handles: a renderer's Simulate may destroy another.
+    for (auto& ref : simulated)
         if (RenderComponent* r = ref.Get()) World::RunAs(r, [&] { r->Simulate(dt); });
+    simulated.clear();
     DrawFrame();
 }
 
@@ -75,11 +68,12 @@ bool RenderSystem::DrawFrame() {
     World& world = World::Get();
     Renderer& r = *backend;
 
-    std::vector<DrawItem> items;
+    // Collected in hierarchy order; the stable sort keeps it among equals.
+    items.clear();
     world.ForEachObject([&](GameObject& g) {
         if (!g.activeInHierarchy()) return;
         for (auto* rc : g.GetComponents<RenderComponent>())
-            if (rc->enabled()) items.push_back({rc, rc->sortingLayer.Order(), rc->sortingOrder, items.size()});
+            if (rc->enabled()) items.push_back({rc, rc->sortingLayer.Order(), rc->sortingOrder});
     });
     std::stable_sort(items.begin(), items.end(), [](const DrawItem& a, const DrawItem& b) {
         if (a.layerOrder != b.layerOrder) return a.layerOrder < b.layerOrder;
@@ -127,6 +121,7 @@ bool RenderSystem::DrawFrame() {
         }
     }
     r.EndFrame();
+    items.clear();
     return true;
 }
 

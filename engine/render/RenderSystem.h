@@ -46,7 +46,14 @@ private:
         uint64_t token;
         Renderer::OverlayCallback callback;
     };
+    struct DrawItem {
+        RenderComponent* renderer;
+        int layerOrder;
+        int order;
+    };
     std::shared_ptr<Renderer> backend;
+    std::vector<DrawItem> items;                 // reused every frame
+    std::vector<Ref<RenderComponent>> simulated; // reused every frame
     int width = 0, height = 0;
     std::vector<Overlay> overlays;
     uint64_t nextToken = 1;

@@ -183,6 +183,27 @@ SpriteHandle Sprite::FromSvg(const std::string& svgText, const SpriteMeta& meta,
     return s;
 }
 
+SpriteHandle Sprite::FromEncoded(const uint8_t* data, size_t size, const SpriteMeta& meta, const std::string& name) {
+    if (!data || size == 0) {
+        Log::Error(name + ": empty image");
+        return nullptr;
+    }
+    std::string_view head(reinterpret_cast<const char*>(data), std::min<size_t>(size, 512));
+    if (head.find("<svg") != std::string_view::npos || head.find("<?xml") != std::string_view::npos) {
+        auto s = FromSvg(std::string(reinterpret_cast<const char*>(data), size), meta, name);
+        return s;
+    }
+    SDL_RWops* rw = SDL_RWFromConstMem(data, static_cast<int>(size));
+    SDL_Surface* loaded = rw ? IMG_Load_RW(rw, 1) : nullptr;
+    if (!loaded) {
+        Log::Error(name + ": image cannot be decoded: " + IMG_GetError());
+        return nullptr;
+    }
+    auto tex = SurfaceToTexture(loaded, meta.filter, name);
+    SDL_FreeSurface(loaded);
+    return FromTexture(std::move(tex), meta);
+}
+
 SpriteHandle Sprite::FromTexture(TextureHandle texture, const SpriteMeta& meta) {
     if (!texture) return nullptr;
     auto s = std::make_shared<Sprite>();
@@ -282,6 +303,12 @@ SpriteHandle Sprites::Load(const std::string& key) {
 }
 
 void Sprites::ClearCache() { Cache().clear(); }
+
+SpriteMeta Sprites::Meta(const std::string& key) {
+    const auto& cat = Catalogue();
+    auto it = cat.find(key);
+    return it != cat.end() ? it->second.meta : SpriteMeta{};
+}
 
 bool FieldCodec<SpriteHandle>::Read(const Json& j, SpriteHandle& v, LoadContext& ctx) {
     if (j.is_null()) {

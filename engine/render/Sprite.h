@@ -8,7 +8,8 @@
 //   {"sprites": {"sprites/aircraft/b52": {"pixelsPerUnit": 10, "pivot": [0.5, 0.5],
 //                                          "path": "sprites/aircraft/b52.svg", "filter": "nearest"}}}
 // ("path" defaults to the key plus extension). A key that is an absolute file path loads that file.
-// In scene data a sprite field is the key as a string (or null).
+// In scene data a sprite field is the key as a string (or null). The keyed asset store
+// (engine/assets) loads sprites of the "sprites" section through the same decoding and metadata.
 #include "engine/core/Reflection.h"
 #include "engine/render/Renderer.h"
 
@@ -35,6 +36,8 @@ public:
     static SpriteHandle FromTexture(TextureHandle texture, const SpriteMeta& meta = {});
     // An SVG document held in memory; `name` for messages.
     static SpriteHandle FromSvg(const std::string& svgText, const SpriteMeta& meta = {}, const std::string& name = "<svg>");
+    // An encoded file held in memory: SVG text, or PNG/JPEG bytes (told apart by content).
+    static SpriteHandle FromEncoded(const uint8_t* data, size_t size, const SpriteMeta& meta, const std::string& name);
 
     const std::string& key() const { return keyName; }
     const SpriteMeta& meta() const { return info; }
@@ -77,6 +80,8 @@ public:
     // Cached by key; nullptr and a logged error (once per key) when missing.
     static SpriteHandle Load(const std::string& key);
     static void ClearCache();
+    // The catalogue's metadata for a key (defaults when it has none).
+    static SpriteMeta Meta(const std::string& key);
 };
 
 template <>
