@@ -77,7 +77,8 @@ public:
         auto calls = persistentCalls; // a call may change the lists
         for (auto& c : calls) detail::InvokePersistent(c, value);
         auto copy = listeners;
-        for (auto& [token, fn] : copy) {
+        for (auto& entry : copy) {
+            auto& fn = entry.second; // clang 14 cannot capture a structured binding
             if (!fn) continue;
             World::RunAs(World::CurrentCaller(), [&] { fn(args...); });
         }
