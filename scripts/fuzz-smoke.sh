@@ -4,10 +4,11 @@
 # crash, sanitizer report or timeout; the input that did it lands in build/fuzz/artifacts/.
 #   RRS_FUZZ_SECONDS     seconds per target (default 20)
 #   RRS_FUZZ_CMAKE_ARGS  extra configure arguments, e.g. -DRRS_SKIP_MODULES=input
+#   RRS_FUZZ_BUILD_DIR   build folder (default build/fuzz)
 set -euo pipefail
 cd "$(dirname "$0")/.."
 seconds="${RRS_FUZZ_SECONDS:-20}"
-out=build/fuzz
+out="${RRS_FUZZ_BUILD_DIR:-build/fuzz}"
 
 targets=()
 for src in fuzz/*.cpp; do
