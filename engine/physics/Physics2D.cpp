@@ -782,6 +782,8 @@ void Physics2D::Impl::Step(float dt) {
         }
     }
     world.Step(dt, 8, 3);
+    moved.clear();
+    bool nested = false;
     for (size_t i = 0; i < bodies.size(); ++i) {
         BodyState& st = *bodies[i];
         b2Body* b = st.body;
@@ -791,8 +793,18 @@ void Physics2D::Impl::Step(float dt) {
             b->SetAngularVelocity(st.savedAngularVelocity);
             st.restoreVelocity = false;
         }
-        if (b->GetType() != b2_staticBody && b->IsAwake()) WriteBack(st);
+        if (b->GetType() == b2_staticBody) continue;
+        int depth = 0;
+        for (GameObject* g = st.gameObject().parent(); g; g = g->parent()) ++depth;
+        nested = nested || depth > 0;
+        if (b->IsAwake() || depth > 0) moved.push_back({depth, &st});
     }
+    // Parents first: writing a parent's pose carries its children's transforms along, and a body
+    // below it (a wheel under its chassis, awake or asleep) must then put its own pose back.
+    if (nested)
+        std::stable_sort(moved.begin(), moved.end(), [](const auto& x, const auto& y) { return x.first < y.first; });
+    for (auto& [depth, st] : moved)
+        if (st->body->IsAwake() || st->transform().Version() != st->syncedVersion) WriteBack(*st);
     UpdateContacts();
     Deliver();
 }

@@ -241,6 +241,7 @@ struct Physics2D::Impl final : b2ContactListener, b2ContactFilter, b2Destruction
     // ---- step
     void Sync(); // transforms moved by code, layers, shapes
     void Step(float dt);
+    std::vector<std::pair<int, BodyState*>> moved; // scratch of the pose write-back: (depth, body)
 
     // ---- contacts (Contacts2D.cpp)
     std::vector<physics_internal::Pair> reported; // sorted

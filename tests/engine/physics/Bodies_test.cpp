@@ -109,6 +109,31 @@ TEST(Bodies, TransformMovedByCodeIsSyncedAndDynamicPoseIsWrittenBack) {
     EXPECT_TRUE(Physics2D::OverlapPoint({-7, 0}));
 }
 
+TEST(Bodies, ABodyUnderAMovingBodyKeepsItsOwnPose) {
+    World world;
+    Physics2D::SetGravity({0, 0});
+    // The child's body is made first, so it comes before its parent's in every list.
+    GameObject& parent = world.CreateGameObject("Parent");
+    GameObject& child = world.CreateGameObject("Child", &parent.transform());
+    child.transform().SetLocalPosition({5, 0, 0});
+    AddBody(child, RigidbodyType2D::Dynamic);
+    child.AddComponent<CircleCollider2D>();
+    auto& rb = AddBody(parent, RigidbodyType2D::Dynamic);
+    parent.AddComponent<BoxCollider2D>();
+    world.StepFrames(40, STEP); // long enough for the idle child to fall asleep
+    EXPECT_TRUE(child.GetComponent<Rigidbody2D>()->IsSleeping());
+    rb.SetVelocity({1, 0});
+    world.StepFrames(100, STEP);
+    EXPECT_NEAR(Pos(parent).x, 2, 1e-3f);
+    EXPECT_NEAR(Pos(child).x, 5, 1e-3f) << "not carried along by its parent's motion";
+    EXPECT_NEAR(child.GetComponent<Rigidbody2D>()->position().x, 5, 1e-3f);
+    EXPECT_TRUE(Physics2D::OverlapPoint({5, 0}));
+    // Moving the parent by code still carries the child (that is code moving it).
+    parent.transform().SetPosition(Vector3(10, 0, 0));
+    world.StepFrames(1, STEP);
+    EXPECT_NEAR(Pos(child).x, 13, 1e-3f);
+}
+
 TEST(Bodies, MovePositionArrivesInOneStepAndKeepsTheVelocity) {
     struct Case {
         const char* label;
