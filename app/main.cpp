@@ -5,6 +5,7 @@
 #include "engine/core/World.h"
 #include "engine/device/Device.h"
 #include "engine/input/Input.h"
+#include "engine/input/InputSystem.h"
 #include "engine/io/DataFolder.h"
 #include "engine/render/RenderBackend.h"
 #include "engine/render/RenderSystem.h"
@@ -73,6 +74,7 @@ int main(int argc, char** argv) {
     auto renderer = MakeRenderer(options, headless);
     if (!renderer) return 1;
     world.GetOrAddModule<engine::RenderSystem>().SetRenderer(renderer);
+    world.GetOrAddModule<engine::InputSystem>(); // reads the window's events, close included
 
     app::ScriptRunner* script = nullptr;
     if (!options.scriptFile.empty()) {

@@ -126,7 +126,7 @@ void ParticleSystem::Play() {
     if (!playing) {
         cycleTime = 0;
         emitAccumulator = 0;
-        Seed();
+        seeded = false; // seeded at the first draw, so a seed set right after Play still counts
     }
     playing = true;
     emitting = true;

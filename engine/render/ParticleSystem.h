@@ -6,7 +6,7 @@
 // stops emitting and reports !isPlaying() once its last particle died. Simulated in scaled game time
 // during the render slot; particles in local space move with the object, world-space ones stay put.
 // Random values come from a per-system generator (seeded when useAutoRandomSeed is false), so a
-// seeded run is repeatable.
+// seeded run is repeatable; the seed is read at the first particle after each Play.
 #include "engine/render/Curve.h"
 #include "engine/render/Gradient.h"
 #include "engine/render/RenderComponent.h"

@@ -232,6 +232,25 @@ TEST_F(ParticleTest, SameSeedSameParticles) {
     EXPECT_TRUE(differs) << "another seed gives other particles";
 }
 
+TEST_F(ParticleTest, SeedSetAfterAddComponentStillCounts) {
+    auto run = [&](uint32_t seed) {
+        auto& go = world.CreateGameObject("Live");
+        auto& ps = go.AddComponent<ParticleSystem>(); // active: plays at once
+        ps.useAutoRandomSeed = false;
+        ps.randomSeed = seed;
+        ps.rateOverTime = 0;
+        ps.startSpeed = {0, 10};
+        ps.bursts = {{0, 3, 1, 0}};
+        world.Step(DT);
+        std::vector<float> speeds;
+        for (const auto& p : ps.Particles()) speeds.push_back(p.velocity.Magnitude());
+        return speeds;
+    };
+    auto a = run(11), b = run(11);
+    ASSERT_EQ(a.size(), 3u);
+    EXPECT_EQ(a, b);
+}
+
 TEST_F(ParticleTest, MaxParticlesCaps) {
     auto& ps = Make([](ParticleSystem& p) {
         p.maxParticles = 7;
