@@ -1,5 +1,7 @@
 #include "engine/tween/Tweens.h"
 
+#include "engine/render/SpriteRenderer.h"
+
 #include <cmath>
 #include <random>
 #include <vector>
@@ -154,6 +156,16 @@ Tween DOShakeScale(Transform& t, float duration, Vector3 strength, int vibrato, 
     return Shake(
         t, [p] { return p->localScale(); }, [p](const Vector3& v) { p->SetLocalScale(v); }, duration, strength,
         vibrato, randomness);
+}
+
+Tween DOColor(SpriteRenderer& renderer, Color end, float duration) {
+    SpriteRenderer* r = &renderer;
+    return On<Color>(renderer, [r] { return r->color; }, [r](const Color& c) { r->color = c; }, end, duration);
+}
+
+Tween DOFade(SpriteRenderer& renderer, float endAlpha, float duration) {
+    SpriteRenderer* r = &renderer;
+    return On<float>(renderer, [r] { return r->color.a; }, [r](const float& a) { r->color.a = a; }, endAlpha, duration);
 }
 
 int DOKill(Object& target, bool complete) { return TweenManager::Get().KillTarget(target, complete); }

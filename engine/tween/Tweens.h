@@ -17,6 +17,8 @@
 
 namespace engine {
 
+class SpriteRenderer;
+
 namespace detail {
 template <class T>
 inline constexpr bool TWEENABLE = std::is_same_v<T, float> || std::is_same_v<T, Vector2> ||
@@ -72,6 +74,10 @@ Tween DOPunchRotation(Transform& t, float punchDegrees, float duration, int vibr
 // `randomness` 0..180 degrees limits how far each new direction turns from the last.
 Tween DOShakePosition(Transform& t, float duration, Vector3 strength, int vibrato = 10, float randomness = 90);
 Tween DOShakeScale(Transform& t, float duration, Vector3 strength, int vibrato = 10, float randomness = 90);
+
+// ---- sprite renderers
+Tween DOColor(SpriteRenderer& renderer, Color endValue, float duration);
+Tween DOFade(SpriteRenderer& renderer, float endAlpha, float duration);
 
 // Kills (or completes) every tween targeting `target`; returns how many.
 int DOKill(Object& target, bool complete = false);

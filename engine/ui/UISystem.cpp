@@ -27,7 +27,7 @@ bool Live(const Canvas* c) { return c && c->isActiveAndEnabled() && !c->IsDestro
 
 UISystem::UISystem() {
     order = -10; // before the EventSystem in the UI slot
-    overlayToken = RenderSystem::Get().AddOverlay(OVERLAY_SORT_KEY, [](Renderer& r) {
+    RenderSystem::Get().AddOverlay(OVERLAY_SORT_KEY, [](Renderer& r) {
         if (World* w = World::Current())
             if (auto* ui = w->FindModule<UISystem>()) ui->Draw(r);
     });
@@ -35,10 +35,9 @@ UISystem::UISystem() {
     World::Get().GetOrAddModule<EventSystem>(); // canvases without pointer routing make no sense
 }
 
-UISystem::~UISystem() {
-    if (World* w = World::Current())
-        if (auto* rs = w->FindModule<RenderSystem>()) rs->RemoveOverlay(overlayToken);
-}
+// The overlay stays with the world (it finds this module each frame, or nothing once it is gone):
+// the world's modules may already be going when this one is.
+UISystem::~UISystem() = default;
 
 UISystem& UISystem::Get() { return World::Get().GetOrAddModule<UISystem>(); }
 

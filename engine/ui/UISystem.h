@@ -54,7 +54,6 @@ private:
     std::vector<Ref<Canvas>> canvases;
     std::vector<Ref<Selectable>> selectables;
     uint64_t enableCounter = 0;
-    uint64_t overlayToken = 0;
     int drawnGraphics = 0;
     std::vector<Graphic*> scratchGraphics;
     std::vector<Vertex> scratchVertices;

@@ -1,6 +1,7 @@
 #include "engine/core/Log.h"
 #include "engine/core/World.h"
 #include "engine/tasks/Task.h"
+#include "engine/render/SpriteRenderer.h"
 #include "engine/tween/Tweens.h"
 
 #include <gtest/gtest.h>
@@ -563,4 +564,17 @@ TEST(Tween, SettersAfterTheStartAreRefused) {
     EXPECT_EQ(cap.Count(LogType::Warning, "has started"), 2);
     world.StepFrames(4, DT);
     EXPECT_TRUE(t.IsComplete());
+}
+
+TEST(Tween, SpriteRendererColourAndFade) {
+    World world;
+    auto& go = world.CreateGameObject("Tracer");
+    auto& sr = go.AddComponent<SpriteRenderer>();
+    DOColor(sr, {1, 0.5f, 0, 1}, 0.2f).SetEase(Ease::Linear);
+    world.StepFrames(2, DT);
+    EXPECT_EQ(sr.color, (Color{1, 0.5f, 0, 1}));
+    DOFade(sr, 0, 0.2f).SetEase(Ease::Linear);
+    world.Step(DT);
+    EXPECT_NEAR(sr.color.a, 0.5f, 1e-4f);
+    EXPECT_EQ(DOKill(sr), 1);
 }
