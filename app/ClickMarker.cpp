@@ -10,10 +10,11 @@
 namespace app {
 
 namespace {
-const bool registered = engine::RegisterType<ClickMarker>("ClickMarker", [](engine::TypeBuilder<ClickMarker>& t) {
-    t.Base<engine::Behaviour>();
-    t.Field("clickedColor", &ClickMarker::clickedColor);
-});
+const bool registered =
+    engine::RegisterType<ClickMarker>("ClickMarker", [](engine::TypeBuilder<ClickMarker>& t) {
+        t.Base<engine::Behaviour>();
+        t.Field("clickedColor", &ClickMarker::clickedColor);
+    });
 } // namespace
 
 bool ClickMarker::OverSprite() const {
@@ -31,7 +32,8 @@ void ClickMarker::Update() {
         if (pressed && OverSprite()) {
             ++clicks;
             if (auto* sprite = GetComponent<engine::SpriteRenderer>()) sprite->color = clickedColor;
-            engine::Log::Info("ClickMarker: clicked " + gameObject().Path() + " (" + std::to_string(clicks) + ")");
+            engine::Log::Info("ClickMarker: clicked " + gameObject().Path() + " (" + std::to_string(clicks) +
+                              ")");
         }
         pressed = false;
     }

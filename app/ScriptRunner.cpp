@@ -23,7 +23,8 @@ bool ReadTarget(const Json& j, ScriptRunner::Target& t) {
         t.point = {j[0].get<float>(), j[1].get<float>()};
         return true;
     }
-    if (j.is_object() && j.contains("path") && j["path"].is_string() && !j["path"].get<std::string>().empty()) {
+    if (j.is_object() && j.contains("path") && j["path"].is_string() &&
+        !j["path"].get<std::string>().empty()) {
         t.path = j["path"].get<std::string>();
         return true;
     }
@@ -37,7 +38,9 @@ std::string Describe(const ScriptRunner::Target& t) {
 
 } // namespace
 
-ScriptRunner::ScriptRunner() { order = -2000; } // before the input slot drains the queue
+ScriptRunner::ScriptRunner() {
+    order = -2000;
+} // before the input slot drains the queue
 
 bool ScriptRunner::Load(const std::string& file) {
     std::ifstream in(file, std::ios::binary);
@@ -79,12 +82,13 @@ bool ScriptRunner::LoadJson(const Json& doc, const std::string& src) {
             if (!ReadTarget(v, st.target)) return bad("\"" + name + "\" needs [x, y] or {\"path\": ...}");
         } else if (name == "drag") {
             st.kind = Step::Kind::Drag;
-            if (!v.is_object() || !v.contains("from") || !v.contains("to") || !ReadTarget(v["from"], st.target) ||
-                !ReadTarget(v["to"], st.to))
+            if (!v.is_object() || !v.contains("from") || !v.contains("to") ||
+                !ReadTarget(v["from"], st.target) || !ReadTarget(v["to"], st.to))
                 return bad("\"drag\" needs {\"from\": target, \"to\": target}");
             st.seconds = 0.25;
             if (v.contains("seconds")) {
-                if (!v["seconds"].is_number() || v["seconds"].get<double>() < 0) return bad("drag seconds must be >= 0");
+                if (!v["seconds"].is_number() || v["seconds"].get<double>() < 0)
+                    return bad("drag seconds must be >= 0");
                 st.seconds = v["seconds"].get<double>();
             }
         } else if (name == "key") {
@@ -94,7 +98,8 @@ bool ScriptRunner::LoadJson(const Json& doc, const std::string& src) {
             st.text = v.get<std::string>();
         } else if (name == "screenshot") {
             st.kind = Step::Kind::Screenshot;
-            if (!v.is_string() || v.get<std::string>().empty()) return bad("\"screenshot\" needs a file name");
+            if (!v.is_string() || v.get<std::string>().empty())
+                return bad("\"screenshot\" needs a file name");
             st.text = v.get<std::string>();
         } else if (name == "quit") {
             st.kind = Step::Kind::Quit;
@@ -114,7 +119,9 @@ bool ScriptRunner::HasScreenshots() const {
     return false;
 }
 
-void ScriptRunner::Fail(const std::string& message) { FailAt(next, message); }
+void ScriptRunner::Fail(const std::string& message) {
+    FailAt(next, message);
+}
 
 void ScriptRunner::FailAt(size_t step, const std::string& message) {
     engine::Log::Error("script " + source + ": step " + std::to_string(step + 1) + ": " + message);
@@ -172,15 +179,23 @@ void ScriptRunner::OnInput() {
         if (now + 1e-6 < resumeAt) return;
         const Step& s = steps[next];
         switch (s.kind) {
-        case Step::Kind::Wait: resumeAt = now + s.seconds; break;
+        case Step::Kind::Wait:
+            resumeAt = now + s.seconds;
+            break;
         case Step::Kind::Down:
         case Step::Kind::Up:
         case Step::Kind::Click: {
             auto at = Resolve(s.target);
             if (!at) return;
-            engine::Log::Info("script: " + std::string(s.kind == Step::Kind::Down ? "down" : s.kind == Step::Kind::Up ? "up" : "click") +
-                              " at " + Describe(s.target) + " (" + std::to_string(at->x) + ", " + std::to_string(at->y) + ")");
-            Pointer(static_cast<int>(s.kind == Step::Kind::Up ? PointerEventType::Up : PointerEventType::Down), *at);
+            engine::Log::Info("script: " +
+                              std::string(s.kind == Step::Kind::Down ? "down"
+                                          : s.kind == Step::Kind::Up ? "up"
+                                                                     : "click") +
+                              " at " + Describe(s.target) + " (" + std::to_string(at->x) + ", " +
+                              std::to_string(at->y) + ")");
+            Pointer(
+                static_cast<int>(s.kind == Step::Kind::Up ? PointerEventType::Up : PointerEventType::Down),
+                *at);
             if (s.kind == Step::Kind::Click) {
                 releasePending = true;
                 releaseAt = *at;

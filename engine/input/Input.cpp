@@ -9,7 +9,9 @@ namespace engine {
 
 namespace {
 
-InputSystem& Sys() { return InputSystem::Get(); }
+InputSystem& Sys() {
+    return InputSystem::Get();
+}
 
 const InputSystem::Button* MouseButton(int button) {
     if (button < 0 || button >= 3) return nullptr;
@@ -29,20 +31,50 @@ struct KeyNameEntry {
 
 // The first name of a code is its display name; the others are accepted spellings.
 const KeyNameEntry KEY_NAMES[] = {
-    {KeyCode::Backspace, "Backspace"}, {KeyCode::Tab, "Tab"}, {KeyCode::Return, "Return"},
-    {KeyCode::Return, "Enter"}, {KeyCode::Escape, "Escape"}, {KeyCode::Escape, "Esc"},
-    {KeyCode::Space, "Space"}, {KeyCode::Delete, "Delete"}, {KeyCode::UpArrow, "UpArrow"},
-    {KeyCode::UpArrow, "Up"}, {KeyCode::DownArrow, "DownArrow"}, {KeyCode::DownArrow, "Down"},
-    {KeyCode::LeftArrow, "LeftArrow"}, {KeyCode::LeftArrow, "Left"}, {KeyCode::RightArrow, "RightArrow"},
-    {KeyCode::RightArrow, "Right"}, {KeyCode::F1, "F1"}, {KeyCode::F2, "F2"}, {KeyCode::F3, "F3"},
-    {KeyCode::F4, "F4"}, {KeyCode::F5, "F5"}, {KeyCode::F6, "F6"}, {KeyCode::F7, "F7"}, {KeyCode::F8, "F8"},
-    {KeyCode::F9, "F9"}, {KeyCode::F10, "F10"}, {KeyCode::F11, "F11"}, {KeyCode::F12, "F12"},
-    {KeyCode::LeftShift, "LeftShift"}, {KeyCode::RightShift, "RightShift"},
-    {KeyCode::LeftControl, "LeftControl"}, {KeyCode::RightControl, "RightControl"},
-    {KeyCode::LeftAlt, "LeftAlt"}, {KeyCode::RightAlt, "RightAlt"}, {KeyCode::Home, "Home"},
-    {KeyCode::End, "End"}, {KeyCode::PageUp, "PageUp"}, {KeyCode::PageDown, "PageDown"},
-    {KeyCode::Insert, "Insert"}, {KeyCode::Plus, "Plus"}, {KeyCode::Plus, "Equals"},
-    {KeyCode::Minus, "Minus"}, {KeyCode::Comma, "Comma"}, {KeyCode::Period, "Period"},
+    {KeyCode::Backspace, "Backspace"},
+    {KeyCode::Tab, "Tab"},
+    {KeyCode::Return, "Return"},
+    {KeyCode::Return, "Enter"},
+    {KeyCode::Escape, "Escape"},
+    {KeyCode::Escape, "Esc"},
+    {KeyCode::Space, "Space"},
+    {KeyCode::Delete, "Delete"},
+    {KeyCode::UpArrow, "UpArrow"},
+    {KeyCode::UpArrow, "Up"},
+    {KeyCode::DownArrow, "DownArrow"},
+    {KeyCode::DownArrow, "Down"},
+    {KeyCode::LeftArrow, "LeftArrow"},
+    {KeyCode::LeftArrow, "Left"},
+    {KeyCode::RightArrow, "RightArrow"},
+    {KeyCode::RightArrow, "Right"},
+    {KeyCode::F1, "F1"},
+    {KeyCode::F2, "F2"},
+    {KeyCode::F3, "F3"},
+    {KeyCode::F4, "F4"},
+    {KeyCode::F5, "F5"},
+    {KeyCode::F6, "F6"},
+    {KeyCode::F7, "F7"},
+    {KeyCode::F8, "F8"},
+    {KeyCode::F9, "F9"},
+    {KeyCode::F10, "F10"},
+    {KeyCode::F11, "F11"},
+    {KeyCode::F12, "F12"},
+    {KeyCode::LeftShift, "LeftShift"},
+    {KeyCode::RightShift, "RightShift"},
+    {KeyCode::LeftControl, "LeftControl"},
+    {KeyCode::RightControl, "RightControl"},
+    {KeyCode::LeftAlt, "LeftAlt"},
+    {KeyCode::RightAlt, "RightAlt"},
+    {KeyCode::Home, "Home"},
+    {KeyCode::End, "End"},
+    {KeyCode::PageUp, "PageUp"},
+    {KeyCode::PageDown, "PageDown"},
+    {KeyCode::Insert, "Insert"},
+    {KeyCode::Plus, "Plus"},
+    {KeyCode::Plus, "Equals"},
+    {KeyCode::Minus, "Minus"},
+    {KeyCode::Comma, "Comma"},
+    {KeyCode::Period, "Period"},
     {KeyCode::Slash, "Slash"},
 };
 
@@ -57,7 +89,8 @@ bool EqualsIgnoreCase(std::string_view a, std::string_view b) {
 void WarnUnknown(std::string_view what, std::string_view name) {
     static std::set<std::string, std::less<>> warned;
     std::string key = std::string(what) + ":" + std::string(name);
-    if (warned.insert(key).second) Log::Error("Input: unknown " + std::string(what) + " \"" + std::string(name) + "\"");
+    if (warned.insert(key).second)
+        Log::Error("Input: unknown " + std::string(what) + " \"" + std::string(name) + "\"");
 }
 
 KeyCode NamedKey(std::string_view name) {
@@ -104,8 +137,12 @@ bool Input::GetMouseButtonUp(int button) {
     auto* b = MouseButton(button);
     return b && b->up;
 }
-Vector3 Input::mousePosition() { return Vector3(Sys().mousePos); }
-Vector2 Input::mouseScrollDelta() { return Sys().wheel; }
+Vector3 Input::mousePosition() {
+    return Vector3(Sys().mousePos);
+}
+Vector2 Input::mouseScrollDelta() {
+    return Sys().wheel;
+}
 
 float Input::GetAxis(std::string_view name) {
     if (name == "Mouse ScrollWheel") return Sys().wheel.y * 0.1f;
@@ -115,14 +152,20 @@ float Input::GetAxis(std::string_view name) {
     return 0;
 }
 
-int Input::touchCount() { return static_cast<int>(Sys().touchList.size()); }
+int Input::touchCount() {
+    return static_cast<int>(Sys().touchList.size());
+}
 Touch Input::GetTouch(int index) {
     const auto& t = Sys().touchList;
     if (index < 0 || index >= static_cast<int>(t.size())) return {};
     return t[static_cast<size_t>(index)];
 }
-const std::vector<Touch>& Input::touches() { return Sys().touchList; }
-void Input::SetSimulateTouchWithMouse(bool value) { Sys().simulateTouch = value; }
+const std::vector<Touch>& Input::touches() {
+    return Sys().touchList;
+}
+void Input::SetSimulateTouchWithMouse(bool value) {
+    Sys().simulateTouch = value;
+}
 
 bool Input::GetKey(KeyCode key) {
     auto* k = Key(key);
@@ -136,9 +179,15 @@ bool Input::GetKeyUp(KeyCode key) {
     auto* k = Key(key);
     return k && k->up;
 }
-bool Input::GetKey(std::string_view name) { return GetKey(NamedKey(name)); }
-bool Input::GetKeyDown(std::string_view name) { return GetKeyDown(NamedKey(name)); }
-bool Input::GetKeyUp(std::string_view name) { return GetKeyUp(NamedKey(name)); }
+bool Input::GetKey(std::string_view name) {
+    return GetKey(NamedKey(name));
+}
+bool Input::GetKeyDown(std::string_view name) {
+    return GetKeyDown(NamedKey(name));
+}
+bool Input::GetKeyUp(std::string_view name) {
+    return GetKeyUp(NamedKey(name));
+}
 
 bool Input::anyKey() {
     for (auto& k : Sys().keys)
@@ -154,8 +203,12 @@ bool Input::anyKeyDown() {
     return false;
 }
 
-const std::vector<InputEvent>& Input::FrameEvents() { return Sys().frameEvents; }
-bool Input::QuitRequested() { return Sys().quit; }
+const std::vector<InputEvent>& Input::FrameEvents() {
+    return Sys().frameEvents;
+}
+bool Input::QuitRequested() {
+    return Sys().quit;
+}
 
 void Input::Inject(const PointerEvent& event) {
     InputEvent e;
@@ -175,9 +228,13 @@ void Input::InjectWheel(Vector2 steps) {
     e.wheel = steps;
     Sys().Enqueue(std::move(e));
 }
-void Input::Inject(const InputEvent& event) { Sys().Enqueue(event); }
+void Input::Inject(const InputEvent& event) {
+    Sys().Enqueue(event);
+}
 
-Input::Token Input::Subscribe(Listener listener) { return Sys().Subscribe(std::move(listener)); }
+Input::Token Input::Subscribe(Listener listener) {
+    return Sys().Subscribe(std::move(listener));
+}
 void Input::Unsubscribe(Token token) {
     if (World* w = World::Current())
         if (auto* s = w->FindModule<InputSystem>()) s->Unsubscribe(token);

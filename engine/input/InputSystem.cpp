@@ -9,11 +9,17 @@ namespace engine {
 // Implemented in SdlEvents.cpp: appends the translated SDL events; fingerIds maps SDL fingers.
 void PumpSdlEvents(std::vector<InputEvent>& out, std::map<int64_t, int>& fingerIds);
 
-InputSystem::InputSystem() { order = -1000; }
+InputSystem::InputSystem() {
+    order = -1000;
+}
 
-InputSystem& InputSystem::Get() { return World::Get().GetOrAddModule<InputSystem>(); }
+InputSystem& InputSystem::Get() {
+    return World::Get().GetOrAddModule<InputSystem>();
+}
 
-void InputSystem::Enqueue(InputEvent event) { queue.push_back(std::move(event)); }
+void InputSystem::Enqueue(InputEvent event) {
+    queue.push_back(std::move(event));
+}
 
 Input::Token InputSystem::Subscribe(Input::Listener listener) {
     Input::Token t = nextToken++;
@@ -27,14 +33,17 @@ void InputSystem::Unsubscribe(Input::Token token) {
 }
 
 void InputSystem::BeginFrame() {
-    for (auto& b : mouse) b.down = b.up = false;
-    for (auto& k : keys) k.down = k.up = false;
+    for (auto& b : mouse)
+        b.down = b.up = false;
+    for (auto& k : keys)
+        k.down = k.up = false;
     anyDown = false;
     wheel = {};
     mouseMoved = {};
     frameEvents.clear();
-    std::erase_if(touchList,
-                  [](const Touch& t) { return t.phase == TouchPhase::Ended || t.phase == TouchPhase::Canceled; });
+    std::erase_if(touchList, [](const Touch& t) {
+        return t.phase == TouchPhase::Ended || t.phase == TouchPhase::Canceled;
+    });
     for (auto& t : touchList) {
         t.phase = TouchPhase::Stationary;
         t.deltaPosition = {};
@@ -70,8 +79,12 @@ void InputSystem::Notify(const InputEvent& e) {
 
 void InputSystem::Apply(const InputEvent& e) {
     switch (e.kind) {
-    case InputEvent::Kind::Pointer: ApplyPointer(e.pointer); break;
-    case InputEvent::Kind::Wheel: wheel += e.wheel; break;
+    case InputEvent::Kind::Pointer:
+        ApplyPointer(e.pointer);
+        break;
+    case InputEvent::Kind::Wheel:
+        wheel += e.wheel;
+        break;
     case InputEvent::Kind::Key: {
         auto i = static_cast<size_t>(e.key.key);
         if (i == 0 || i >= keys.size()) break;
@@ -88,8 +101,11 @@ void InputSystem::Apply(const InputEvent& e) {
         }
         break;
     }
-    case InputEvent::Kind::Text: break;
-    case InputEvent::Kind::Quit: quit = true; break;
+    case InputEvent::Kind::Text:
+        break;
+    case InputEvent::Kind::Quit:
+        quit = true;
+        break;
     }
 }
 
@@ -115,9 +131,14 @@ void InputSystem::TouchEvent(int id, PointerEventType type, Vector2 position) {
     case PointerEventType::Move:
         if (it->phase != TouchPhase::Began) it->phase = TouchPhase::Moved;
         break;
-    case PointerEventType::Up: it->phase = TouchPhase::Ended; break;
-    case PointerEventType::Cancel: it->phase = TouchPhase::Canceled; break;
-    case PointerEventType::Down: break;
+    case PointerEventType::Up:
+        it->phase = TouchPhase::Ended;
+        break;
+    case PointerEventType::Cancel:
+        it->phase = TouchPhase::Canceled;
+        break;
+    case PointerEventType::Down:
+        break;
     }
 }
 

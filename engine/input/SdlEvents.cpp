@@ -50,50 +50,83 @@ Vector2 FromTouchPoint(Uint32 windowId, float nx, float ny) {
 
 int MouseButton(Uint8 sdlButton) {
     switch (sdlButton) {
-    case SDL_BUTTON_LEFT: return 0;
-    case SDL_BUTTON_RIGHT: return 1;
-    case SDL_BUTTON_MIDDLE: return 2;
-    default: return -1;
+    case SDL_BUTTON_LEFT:
+        return 0;
+    case SDL_BUTTON_RIGHT:
+        return 1;
+    case SDL_BUTTON_MIDDLE:
+        return 2;
+    default:
+        return -1;
     }
 }
 
 KeyCode FromSdlKey(SDL_Keycode k) {
     if (k >= SDLK_a && k <= SDLK_z) return static_cast<KeyCode>(static_cast<int>(KeyCode::A) + (k - SDLK_a));
-    if (k >= SDLK_0 && k <= SDLK_9) return static_cast<KeyCode>(static_cast<int>(KeyCode::Alpha0) + (k - SDLK_0));
-    if (k >= SDLK_F1 && k <= SDLK_F12) return static_cast<KeyCode>(static_cast<int>(KeyCode::F1) + (k - SDLK_F1));
+    if (k >= SDLK_0 && k <= SDLK_9)
+        return static_cast<KeyCode>(static_cast<int>(KeyCode::Alpha0) + (k - SDLK_0));
+    if (k >= SDLK_F1 && k <= SDLK_F12)
+        return static_cast<KeyCode>(static_cast<int>(KeyCode::F1) + (k - SDLK_F1));
     switch (k) {
-    case SDLK_BACKSPACE: return KeyCode::Backspace;
-    case SDLK_TAB: return KeyCode::Tab;
+    case SDLK_BACKSPACE:
+        return KeyCode::Backspace;
+    case SDLK_TAB:
+        return KeyCode::Tab;
     case SDLK_RETURN:
-    case SDLK_KP_ENTER: return KeyCode::Return;
+    case SDLK_KP_ENTER:
+        return KeyCode::Return;
     case SDLK_ESCAPE:
-    case SDLK_AC_BACK: return KeyCode::Escape; // Android's back button arrives as AC_BACK
-    case SDLK_SPACE: return KeyCode::Space;
-    case SDLK_DELETE: return KeyCode::Delete;
-    case SDLK_UP: return KeyCode::UpArrow;
-    case SDLK_DOWN: return KeyCode::DownArrow;
-    case SDLK_LEFT: return KeyCode::LeftArrow;
-    case SDLK_RIGHT: return KeyCode::RightArrow;
-    case SDLK_LSHIFT: return KeyCode::LeftShift;
-    case SDLK_RSHIFT: return KeyCode::RightShift;
-    case SDLK_LCTRL: return KeyCode::LeftControl;
-    case SDLK_RCTRL: return KeyCode::RightControl;
-    case SDLK_LALT: return KeyCode::LeftAlt;
-    case SDLK_RALT: return KeyCode::RightAlt;
-    case SDLK_HOME: return KeyCode::Home;
-    case SDLK_END: return KeyCode::End;
-    case SDLK_PAGEUP: return KeyCode::PageUp;
-    case SDLK_PAGEDOWN: return KeyCode::PageDown;
-    case SDLK_INSERT: return KeyCode::Insert;
+    case SDLK_AC_BACK:
+        return KeyCode::Escape; // Android's back button arrives as AC_BACK
+    case SDLK_SPACE:
+        return KeyCode::Space;
+    case SDLK_DELETE:
+        return KeyCode::Delete;
+    case SDLK_UP:
+        return KeyCode::UpArrow;
+    case SDLK_DOWN:
+        return KeyCode::DownArrow;
+    case SDLK_LEFT:
+        return KeyCode::LeftArrow;
+    case SDLK_RIGHT:
+        return KeyCode::RightArrow;
+    case SDLK_LSHIFT:
+        return KeyCode::LeftShift;
+    case SDLK_RSHIFT:
+        return KeyCode::RightShift;
+    case SDLK_LCTRL:
+        return KeyCode::LeftControl;
+    case SDLK_RCTRL:
+        return KeyCode::RightControl;
+    case SDLK_LALT:
+        return KeyCode::LeftAlt;
+    case SDLK_RALT:
+        return KeyCode::RightAlt;
+    case SDLK_HOME:
+        return KeyCode::Home;
+    case SDLK_END:
+        return KeyCode::End;
+    case SDLK_PAGEUP:
+        return KeyCode::PageUp;
+    case SDLK_PAGEDOWN:
+        return KeyCode::PageDown;
+    case SDLK_INSERT:
+        return KeyCode::Insert;
     case SDLK_PLUS:
     case SDLK_EQUALS:
-    case SDLK_KP_PLUS: return KeyCode::Plus;
+    case SDLK_KP_PLUS:
+        return KeyCode::Plus;
     case SDLK_MINUS:
-    case SDLK_KP_MINUS: return KeyCode::Minus;
-    case SDLK_COMMA: return KeyCode::Comma;
-    case SDLK_PERIOD: return KeyCode::Period;
-    case SDLK_SLASH: return KeyCode::Slash;
-    default: return KeyCode::None;
+    case SDLK_KP_MINUS:
+        return KeyCode::Minus;
+    case SDLK_COMMA:
+        return KeyCode::Comma;
+    case SDLK_PERIOD:
+        return KeyCode::Period;
+    case SDLK_SLASH:
+        return KeyCode::Slash;
+    default:
+        return KeyCode::None;
     }
 }
 
@@ -134,16 +167,17 @@ void PumpSdlEvents(std::vector<InputEvent>& out, std::map<int64_t, int>& fingerI
         }
         case SDL_MOUSEMOTION:
             if (ev.motion.which == SDL_TOUCH_MOUSEID) break; // touches arrive as touches
-            out.push_back(Pointer(PointerEventType::Move, 0, 0, FromWindowPoint(ev.motion.windowID, ev.motion.x, ev.motion.y),
-                                  false));
+            out.push_back(Pointer(PointerEventType::Move, 0, 0,
+                                  FromWindowPoint(ev.motion.windowID, ev.motion.x, ev.motion.y), false));
             break;
         case SDL_MOUSEBUTTONDOWN:
         case SDL_MOUSEBUTTONUP: {
             if (ev.button.which == SDL_TOUCH_MOUSEID) break;
             int b = MouseButton(ev.button.button);
             if (b < 0) break;
-            out.push_back(Pointer(ev.type == SDL_MOUSEBUTTONDOWN ? PointerEventType::Down : PointerEventType::Up, 0, b,
-                                  FromWindowPoint(ev.button.windowID, ev.button.x, ev.button.y), false));
+            out.push_back(
+                Pointer(ev.type == SDL_MOUSEBUTTONDOWN ? PointerEventType::Down : PointerEventType::Up, 0, b,
+                        FromWindowPoint(ev.button.windowID, ev.button.x, ev.button.y), false));
             break;
         }
         case SDL_MOUSEWHEEL: {
@@ -162,9 +196,9 @@ void PumpSdlEvents(std::vector<InputEvent>& out, std::map<int64_t, int>& fingerI
             int id = FingerId(fingerIds, static_cast<int64_t>(ev.tfinger.fingerId), down);
             if (id < 0) break;
             Vector2 pos = FromTouchPoint(ev.tfinger.windowID, ev.tfinger.x, ev.tfinger.y);
-            PointerEventType type = down ? PointerEventType::Down
-                                  : ev.type == SDL_FINGERUP ? PointerEventType::Up
-                                                            : PointerEventType::Move;
+            PointerEventType type = down                      ? PointerEventType::Down
+                                    : ev.type == SDL_FINGERUP ? PointerEventType::Up
+                                                              : PointerEventType::Move;
             out.push_back(Pointer(type, id, 0, pos, true));
             if (ev.type == SDL_FINGERUP) fingerIds.erase(static_cast<int64_t>(ev.tfinger.fingerId));
             break;
@@ -186,7 +220,8 @@ void PumpSdlEvents(std::vector<InputEvent>& out, std::map<int64_t, int>& fingerI
             out.push_back(e);
             break;
         }
-        default: break;
+        default:
+            break;
         }
     }
 }

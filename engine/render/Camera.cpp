@@ -24,7 +24,9 @@ FloatRect PixelRectF(const Camera& c) {
     return f;
 }
 
-float SafeOrtho(float size) { return size > 1e-4f ? size : 1e-4f; }
+float SafeOrtho(float size) {
+    return size > 1e-4f ? size : 1e-4f;
+}
 
 const bool registered = [] {
     RegisterStruct<ViewportRect>("ViewportRect", [](StructBuilder<ViewportRect>& s) {
@@ -62,13 +64,17 @@ Camera* Camera::main() {
     return cams.empty() ? nullptr : cams.front();
 }
 
-int Camera::pixelWidth() const { return targetTexture ? targetTexture->width() : Screen::width(); }
-int Camera::pixelHeight() const { return targetTexture ? targetTexture->height() : Screen::height(); }
+int Camera::pixelWidth() const {
+    return targetTexture ? targetTexture->width() : Screen::width();
+}
+int Camera::pixelHeight() const {
+    return targetTexture ? targetTexture->height() : Screen::height();
+}
 
 ScreenRect Camera::pixelRect() const {
     FloatRect f = PixelRectF(*this);
-    return {static_cast<int>(std::lround(f.x)), static_cast<int>(std::lround(f.y)), static_cast<int>(std::lround(f.w)),
-            static_cast<int>(std::lround(f.h))};
+    return {static_cast<int>(std::lround(f.x)), static_cast<int>(std::lround(f.y)),
+            static_cast<int>(std::lround(f.w)), static_cast<int>(std::lround(f.h))};
 }
 
 float Camera::aspect() const {
@@ -76,7 +82,9 @@ float Camera::aspect() const {
     return f.w / f.h;
 }
 
-float Camera::PixelsPerUnit() const { return PixelRectF(*this).h / (2.0f * SafeOrtho(orthographicSize)); }
+float Camera::PixelsPerUnit() const {
+    return PixelRectF(*this).h / (2.0f * SafeOrtho(orthographicSize));
+}
 
 Affine2D Camera::WorldToScreenMatrix() const {
     FloatRect f = PixelRectF(*this);
@@ -96,9 +104,13 @@ Affine2D Camera::WorldToScreenMatrix() const {
     return m;
 }
 
-Vector3 Camera::WorldToScreenPoint(Vector3 world) const { return WorldToScreenMatrix().Apply(world); }
+Vector3 Camera::WorldToScreenPoint(Vector3 world) const {
+    return WorldToScreenMatrix().Apply(world);
+}
 
-Vector3 Camera::ScreenToWorldPoint(Vector3 screen) const { return WorldToScreenMatrix().Inverse().Apply(screen); }
+Vector3 Camera::ScreenToWorldPoint(Vector3 screen) const {
+    return WorldToScreenMatrix().Inverse().Apply(screen);
+}
 
 Vector3 Camera::ScreenToViewportPoint(Vector3 screen) const {
     FloatRect f = PixelRectF(*this);

@@ -24,13 +24,13 @@ struct ViewportRect {
 
 class Camera : public Behaviour {
 public:
-    float orthographicSize = 5;                     // half the view height, world units; > 0
-    Color backgroundColor{0.42f, 0.48f, 0.55f, 1};  // muted blue-grey sky
+    float orthographicSize = 5;                    // half the view height, world units; > 0
+    Color backgroundColor{0.42f, 0.48f, 0.55f, 1}; // muted blue-grey sky
     CameraClearFlags clearFlags = CameraClearFlags::SolidColor;
-    int cullingMask = -1;                           // bit per object layer; -1 draws everything
-    float depth = 0;                                // lower draws first
+    int cullingMask = -1; // bit per object layer; -1 draws everything
+    float depth = 0;      // lower draws first
     ViewportRect rect;
-    TextureHandle targetTexture;                    // empty: the screen
+    TextureHandle targetTexture; // empty: the screen
 
     // First enabled camera on an active object tagged "MainCamera", else the first enabled camera;
     // nullptr when none (valid for the call only).

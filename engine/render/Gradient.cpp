@@ -27,7 +27,8 @@ const bool registered = [] {
         s.Field("time", &GradientKey::time);
         s.Field("color", &GradientKey::color);
     });
-    RegisterStruct<Gradient>("Gradient", [](StructBuilder<Gradient>& s) { s.Field("keys", &Gradient::keys); });
+    RegisterStruct<Gradient>("Gradient",
+                             [](StructBuilder<Gradient>& s) { s.Field("keys", &Gradient::keys); });
     RegisterStruct<CurveKey>("CurveKey", [](StructBuilder<CurveKey>& s) {
         s.Field("time", &CurveKey::time);
         s.Field("value", &CurveKey::value);
@@ -43,7 +44,8 @@ Color Gradient::Evaluate(float t) const {
 }
 
 float Curve::Evaluate(float t) const {
-    return EvaluateKeys(keys, t, 1.0f, &CurveKey::value, [](float a, float b, float u) { return a + (b - a) * u; });
+    return EvaluateKeys(keys, t, 1.0f, &CurveKey::value,
+                        [](float a, float b, float u) { return a + (b - a) * u; });
 }
 
 } // namespace engine

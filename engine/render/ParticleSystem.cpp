@@ -137,7 +137,9 @@ void ParticleSystem::Stop() {
     playing = false;
 }
 
-void ParticleSystem::InternalOnDisable() { StopAndClear(); }
+void ParticleSystem::InternalOnDisable() {
+    StopAndClear();
+}
 
 void ParticleSystem::StopAndClear() {
     emitting = false;
@@ -145,10 +147,13 @@ void ParticleSystem::StopAndClear() {
     particles.clear();
 }
 
-void ParticleSystem::Clear() { particles.clear(); }
+void ParticleSystem::Clear() {
+    particles.clear();
+}
 
 void ParticleSystem::Emit(int count) {
-    for (int i = 0; i < count; ++i) EmitOne();
+    for (int i = 0; i < count; ++i)
+        EmitOne();
 }
 
 Vector2 ParticleSystem::ToWorld(Vector2 p) const {
@@ -262,7 +267,8 @@ void ParticleSystem::Draw(DrawContext& ctx) {
         verts.push_back({{s.x + half, s.y - half}, c, {1, 0}});
         verts.push_back({{s.x + half, s.y + half}, c, {1, 1}});
         verts.push_back({{s.x - half, s.y + half}, c, {0, 1}});
-        for (int k : {0, 1, 2, 0, 2, 3}) indices.push_back(base + k);
+        for (int k : {0, 1, 2, 0, 2, 3})
+            indices.push_back(base + k);
     }
     if (verts.empty()) return;
     TextureHandle tex = sprite ? sprite->TextureForHeight(sizeSum / (verts.size() / 4)) : SoftDot();

@@ -27,16 +27,15 @@ struct MinMax {
     bool operator==(const MinMax&) const = default;
 };
 
-template <>
-struct FieldCodec<MinMax> {
+template <> struct FieldCodec<MinMax> {
     static bool Read(const Json& j, MinMax& v, LoadContext& ctx);
     static Json Write(const MinMax& v, const SaveContext&);
 };
 
 struct ParticleBurst {
-    float time = 0;      // seconds into each cycle of the system
+    float time = 0; // seconds into each cycle of the system
     int count = 10;
-    int cycles = 1;      // repetitions, interval apart
+    int cycles = 1; // repetitions, interval apart
     float interval = 0.01f;
 };
 
@@ -70,8 +69,8 @@ public:
     std::vector<ParticleBurst> bursts;
     // shape
     ParticleShape shape = ParticleShape::Cone;
-    float angle = 25;  // cone half angle, degrees
-    float radius = 1;  // cone base half width, or circle radius
+    float angle = 25; // cone half angle, degrees
+    float radius = 1; // cone base half width, or circle radius
     // over lifetime
     bool colorOverLifetimeEnabled = false;
     Gradient colorOverLifetime;

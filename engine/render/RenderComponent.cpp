@@ -16,12 +16,15 @@ void Bounds2D::Encapsulate(Vector2 p) {
     max = {std::max(max.x, p.x), std::max(max.y, p.y)};
 }
 
-void RenderComponent::InternalAwake() { RenderSystem::Get(); }
+void RenderComponent::InternalAwake() {
+    RenderSystem::Get();
+}
 
-static const bool registered = RegisterType<RenderComponent>("RenderComponent", [](TypeBuilder<RenderComponent>& t) {
-    t.Base<Behaviour>();
-    t.Field("sortingLayer", &RenderComponent::sortingLayer);
-    t.Field("sortingOrder", &RenderComponent::sortingOrder);
-});
+static const bool registered =
+    RegisterType<RenderComponent>("RenderComponent", [](TypeBuilder<RenderComponent>& t) {
+        t.Base<Behaviour>();
+        t.Field("sortingLayer", &RenderComponent::sortingLayer);
+        t.Field("sortingOrder", &RenderComponent::sortingOrder);
+    });
 
 } // namespace engine

@@ -18,7 +18,9 @@ struct Bounds2D {
     bool valid = false;
     Vector2 center() const { return (min + max) * 0.5f; }
     Vector2 size() const { return max - min; }
-    bool Contains(Vector2 p) const { return valid && p.x >= min.x && p.y >= min.y && p.x <= max.x && p.y <= max.y; }
+    bool Contains(Vector2 p) const {
+        return valid && p.x >= min.x && p.y >= min.y && p.x <= max.x && p.y <= max.y;
+    }
     void Encapsulate(Vector2 p);
 };
 

@@ -11,11 +11,17 @@ namespace engine {
 int ScreenFallbackWidth();
 int ScreenFallbackHeight();
 
-RenderSystem::RenderSystem() { order = 100; }
+RenderSystem::RenderSystem() {
+    order = 100;
+}
 
-RenderSystem& RenderSystem::Get() { return World::Get().GetOrAddModule<RenderSystem>(); }
+RenderSystem& RenderSystem::Get() {
+    return World::Get().GetOrAddModule<RenderSystem>();
+}
 
-void RenderSystem::SetRenderer(std::shared_ptr<Renderer> renderer) { backend = std::move(renderer); }
+void RenderSystem::SetRenderer(std::shared_ptr<Renderer> renderer) {
+    backend = std::move(renderer);
+}
 
 int RenderSystem::screenWidth() const {
     if (backend) return backend->width();

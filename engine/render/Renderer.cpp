@@ -37,7 +37,8 @@ TextureHandle Texture::FromPixels(int width, int height, const uint8_t* rgba, Te
 
 TextureHandle Texture::CreateRenderTarget(int width, int height) {
     if (width <= 0 || height <= 0 || width > 16384 || height > 16384) {
-        Log::Error("Texture::CreateRenderTarget: bad size " + std::to_string(width) + "x" + std::to_string(height));
+        Log::Error("Texture::CreateRenderTarget: bad size " + std::to_string(width) + "x" +
+                   std::to_string(height));
         return nullptr;
     }
     return std::make_shared<Texture>(width, height, TextureFilter::Linear, true);
@@ -88,8 +89,8 @@ bool Texture::UpdateRegion(int x, int y, int width, int height, const uint8_t* r
     if (renderTarget || !rgba || x < 0 || y < 0 || width < 0 || height < 0 || x + width > w || y + height > h)
         return false;
     for (int row = 0; row < height; ++row)
-        std::memcpy(&pixels[(static_cast<size_t>(y + row) * w + x) * 4], rgba + static_cast<size_t>(row) * width * 4,
-                    static_cast<size_t>(width) * 4);
+        std::memcpy(&pixels[(static_cast<size_t>(y + row) * w + x) * 4],
+                    rgba + static_cast<size_t>(row) * width * 4, static_cast<size_t>(width) * 4);
     ++version;
     return true;
 }
@@ -130,8 +131,12 @@ bool Renderer::SavePNG(const std::string& path) const {
     return true;
 }
 
-void Renderer::SetTargetFrameRate(int fps) { targetFrameRate = fps >= 1 ? fps : 60; }
-int Renderer::TargetFrameRate() { return targetFrameRate; }
+void Renderer::SetTargetFrameRate(int fps) {
+    targetFrameRate = fps >= 1 ? fps : 60;
+}
+int Renderer::TargetFrameRate() {
+    return targetFrameRate;
+}
 
 Renderer::OverlayToken Renderer::AddOverlay(int sortKey, OverlayCallback callback) {
     return RenderSystem::Get().AddOverlay(sortKey, std::move(callback));
@@ -167,7 +172,11 @@ void Screen::SetSize(int width, int height) {
         if (auto* rs = w->FindModule<RenderSystem>()) rs->SetScreenSize(width, height);
 }
 
-int ScreenFallbackWidth() { return fallbackWidth > 0 ? fallbackWidth : 1280; }
-int ScreenFallbackHeight() { return fallbackHeight > 0 ? fallbackHeight : 720; }
+int ScreenFallbackWidth() {
+    return fallbackWidth > 0 ? fallbackWidth : 1280;
+}
+int ScreenFallbackHeight() {
+    return fallbackHeight > 0 ? fallbackHeight : 720;
+}
 
 } // namespace engine

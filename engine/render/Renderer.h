@@ -20,9 +20,9 @@
 namespace engine {
 
 struct Vertex {
-    Vector2 pos;   // screen pixels, bottom-left origin
-    Color color;   // multiplied with the texture colour (straight alpha)
-    Vector2 uv;    // 0..1, bottom-left origin
+    Vector2 pos; // screen pixels, bottom-left origin
+    Color color; // multiplied with the texture colour (straight alpha)
+    Vector2 uv;  // 0..1, bottom-left origin
 };
 
 // Pixels, bottom-left origin.

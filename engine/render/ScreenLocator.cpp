@@ -17,7 +17,8 @@ std::vector<std::pair<int, ScreenLocator::Locator>>& Locators() {
 
 void ScreenLocator::Register(int priority, Locator locator) {
     auto& list = Locators();
-    auto at = std::find_if(list.begin(), list.end(), [priority](const auto& e) { return e.first < priority; });
+    auto at =
+        std::find_if(list.begin(), list.end(), [priority](const auto& e) { return e.first < priority; });
     list.insert(at, {priority, std::move(locator)});
 }
 

@@ -15,15 +15,21 @@ namespace {
 
 SDL_BlendMode ToSdl(BlendMode b) {
     switch (b) {
-    case BlendMode::Alpha: return SDL_BLENDMODE_BLEND;
-    case BlendMode::Additive: return SDL_BLENDMODE_ADD;
-    case BlendMode::Multiply: return SDL_BLENDMODE_MOD;
-    case BlendMode::None: return SDL_BLENDMODE_NONE;
+    case BlendMode::Alpha:
+        return SDL_BLENDMODE_BLEND;
+    case BlendMode::Additive:
+        return SDL_BLENDMODE_ADD;
+    case BlendMode::Multiply:
+        return SDL_BLENDMODE_MOD;
+    case BlendMode::None:
+        return SDL_BLENDMODE_NONE;
     }
     return SDL_BLENDMODE_BLEND;
 }
 
-Uint8 ToByte(float v) { return static_cast<Uint8>(std::clamp(v, 0.0f, 1.0f) * 255.0f + 0.5f); }
+Uint8 ToByte(float v) {
+    return static_cast<Uint8>(std::clamp(v, 0.0f, 1.0f) * 255.0f + 0.5f);
+}
 
 class SdlRenderer final : public Renderer {
 public:
@@ -55,8 +61,8 @@ public:
     bool IsHeadless() const override { return window == nullptr; }
     void SetCaptureFrames(bool capture) override { captureFrames = capture || window == nullptr; }
 
-    void DrawGeometry(const TextureHandle& texture, const Vertex* vertices, int vertexCount, const int* indices,
-                      int indexCount, BlendMode blend) override {
+    void DrawGeometry(const TextureHandle& texture, const Vertex* vertices, int vertexCount,
+                      const int* indices, int indexCount, BlendMode blend) override {
         if (!vertices || vertexCount <= 0 || clippedAway) return;
         if (indexCount < 0 || (indexCount > 0 && !indices)) return;
         if (indexCount == 0 && vertexCount % 3 != 0) return;
@@ -82,14 +88,16 @@ public:
             o.color = {ToByte(v.color.r), ToByte(v.color.g), ToByte(v.color.b), ToByte(v.color.a)};
             o.tex_coord = {v.uv.x, 1.0f - v.uv.y};
         }
-        SDL_RenderGeometry(sdl, tex, scratch.data(), vertexCount, indexCount > 0 ? indices : nullptr, indexCount);
+        SDL_RenderGeometry(sdl, tex, scratch.data(), vertexCount, indexCount > 0 ? indices : nullptr,
+                           indexCount);
     }
 
     void PushClipRect(ScreenRect rect) override {
         if (!clips.empty()) {
             const ScreenRect& p = clips.back();
             int x0 = std::max(rect.x, p.x), y0 = std::max(rect.y, p.y);
-            int x1 = std::min(rect.x + rect.width, p.x + p.width), y1 = std::min(rect.y + rect.height, p.y + p.height);
+            int x1 = std::min(rect.x + rect.width, p.x + p.width),
+                y1 = std::min(rect.y + rect.height, p.y + p.height);
             rect = {x0, y0, std::max(0, x1 - x0), std::max(0, y1 - y0)};
         }
         clips.push_back(rect);
@@ -184,15 +192,17 @@ private:
         }
         const int kx = t->IsRenderTarget() ? 1 : Replication(t->width());
         const int ky = t->IsRenderTarget() ? 1 : Replication(t->height());
-        SDL_Texture* tex = SDL_CreateTexture(sdl, SDL_PIXELFORMAT_RGBA32,
-                                             t->IsRenderTarget() ? SDL_TEXTUREACCESS_TARGET : SDL_TEXTUREACCESS_STATIC,
-                                             t->width() * kx, t->height() * ky);
+        SDL_Texture* tex =
+            SDL_CreateTexture(sdl, SDL_PIXELFORMAT_RGBA32,
+                              t->IsRenderTarget() ? SDL_TEXTUREACCESS_TARGET : SDL_TEXTUREACCESS_STATIC,
+                              t->width() * kx, t->height() * ky);
         if (!tex) {
-            Log::Error("texture " + t->name + " (" + std::to_string(t->width()) + "x" + std::to_string(t->height()) +
-                       ") cannot be created: " + SDL_GetError());
+            Log::Error("texture " + t->name + " (" + std::to_string(t->width()) + "x" +
+                       std::to_string(t->height()) + ") cannot be created: " + SDL_GetError());
             return nullptr;
         }
-        SDL_SetTextureScaleMode(tex, t->filter() == TextureFilter::Nearest ? SDL_ScaleModeNearest : SDL_ScaleModeLinear);
+        SDL_SetTextureScaleMode(tex, t->filter() == TextureFilter::Nearest ? SDL_ScaleModeNearest
+                                                                           : SDL_ScaleModeLinear);
         if (t->IsRenderTarget()) {
             SDL_Texture* saved = SDL_GetRenderTarget(sdl);
             SDL_SetRenderTarget(sdl, tex);
@@ -291,9 +301,11 @@ std::shared_ptr<Renderer> RenderBackend::CreateWindow(const WindowOptions& optio
         Log::Error(std::string("no window: SDL video cannot start: ") + SDL_GetError());
         return nullptr;
     }
-    Uint32 flags = SDL_WINDOW_SHOWN | SDL_WINDOW_ALLOW_HIGHDPI | (options.resizable ? SDL_WINDOW_RESIZABLE : 0);
-    SDL_Window* window = SDL_CreateWindow(options.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
-                                          std::max(options.width, 1), std::max(options.height, 1), flags);
+    Uint32 flags =
+        SDL_WINDOW_SHOWN | SDL_WINDOW_ALLOW_HIGHDPI | (options.resizable ? SDL_WINDOW_RESIZABLE : 0);
+    SDL_Window* window =
+        SDL_CreateWindow(options.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
+                         std::max(options.width, 1), std::max(options.height, 1), flags);
     if (!window) {
         Log::Error(std::string("no window: ") + SDL_GetError());
         SDL_QuitSubSystem(SDL_INIT_VIDEO);
@@ -301,9 +313,11 @@ std::shared_ptr<Renderer> RenderBackend::CreateWindow(const WindowOptions& optio
     }
     SDL_Renderer* r = nullptr;
     if (!options.softwareOnly)
-        r = SDL_CreateRenderer(window, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC | SDL_RENDERER_TARGETTEXTURE);
+        r = SDL_CreateRenderer(
+            window, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC | SDL_RENDERER_TARGETTEXTURE);
     if (!r) {
-        if (!options.softwareOnly) Log::Warning(std::string("no hardware renderer, using software: ") + SDL_GetError());
+        if (!options.softwareOnly)
+            Log::Warning(std::string("no hardware renderer, using software: ") + SDL_GetError());
         r = SDL_CreateRenderer(window, -1, SDL_RENDERER_SOFTWARE | SDL_RENDERER_TARGETTEXTURE);
     }
     if (!r) {

@@ -76,7 +76,8 @@ bool FieldCodec<SortingLayer>::Read(const Json& j, SortingLayer& v, LoadContext&
         long long i = j.get<long long>();
         const auto& names = SortingLayers::Names();
         if (i < 0 || i >= static_cast<long long>(names.size())) {
-            ctx.Error("sortingLayer", "sorting layer index " + std::to_string(i) + " out of range; using \"Default\"");
+            ctx.Error("sortingLayer",
+                      "sorting layer index " + std::to_string(i) + " out of range; using \"Default\"");
             v.name = "Default";
             return true;
         }

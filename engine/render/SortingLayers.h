@@ -27,8 +27,7 @@ public:
     static void SetNames(std::vector<std::string> names);
 };
 
-template <>
-struct FieldCodec<SortingLayer> {
+template <> struct FieldCodec<SortingLayer> {
     static bool Read(const Json& j, SortingLayer& v, LoadContext& ctx);
     static Json Write(const SortingLayer& v, const SaveContext&) { return v.name; }
 };

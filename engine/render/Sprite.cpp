@@ -72,7 +72,8 @@ bool DeclaresSize(const std::string& svg) {
 }
 
 // width/height 0: the document's own size.
-TextureHandle RasteriseSvg(const std::string& svg, int width, int height, TextureFilter filter, const std::string& name) {
+TextureHandle RasteriseSvg(const std::string& svg, int width, int height, TextureFilter filter,
+                           const std::string& name) {
     if (!DeclaresSize(svg)) {
         Log::Error(name + ": not an SVG document with a size (width and height, or a viewBox)");
         return nullptr;
@@ -96,7 +97,8 @@ bool EndsWith(const std::string& s, std::string_view suffix) {
 }
 
 std::string Lower(std::string s) {
-    for (auto& c : s) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    for (auto& c : s)
+        c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
     return s;
 }
 
@@ -147,7 +149,8 @@ const std::map<std::string, CatalogueEntry>& Catalogue() {
                 else
                     Log::Error(file + ": sprite " + it.key() + ": pivot must be [x, y]");
             }
-            if (e.contains("filter") && e["filter"].is_string() && e["filter"].get<std::string>() == "nearest")
+            if (e.contains("filter") && e["filter"].is_string() &&
+                e["filter"].get<std::string>() == "nearest")
                 c.meta.filter = TextureFilter::Nearest;
             out[it.key()] = std::move(c);
         }
@@ -183,7 +186,8 @@ SpriteHandle Sprite::FromSvg(const std::string& svgText, const SpriteMeta& meta,
     return s;
 }
 
-SpriteHandle Sprite::FromEncoded(const uint8_t* data, size_t size, const SpriteMeta& meta, const std::string& name) {
+SpriteHandle Sprite::FromEncoded(const uint8_t* data, size_t size, const SpriteMeta& meta,
+                                 const std::string& name) {
     if (!data || size == 0) {
         Log::Error(name + ": empty image");
         return nullptr;
@@ -302,7 +306,9 @@ SpriteHandle Sprites::Load(const std::string& key) {
     return found;
 }
 
-void Sprites::ClearCache() { Cache().clear(); }
+void Sprites::ClearCache() {
+    Cache().clear();
+}
 
 SpriteMeta Sprites::Meta(const std::string& key) {
     const auto& cat = Catalogue();

@@ -35,9 +35,11 @@ public:
     // Wraps a texture made in code (UI, generated shapes).
     static SpriteHandle FromTexture(TextureHandle texture, const SpriteMeta& meta = {});
     // An SVG document held in memory; `name` for messages.
-    static SpriteHandle FromSvg(const std::string& svgText, const SpriteMeta& meta = {}, const std::string& name = "<svg>");
+    static SpriteHandle FromSvg(const std::string& svgText, const SpriteMeta& meta = {},
+                                const std::string& name = "<svg>");
     // An encoded file held in memory: SVG text, or PNG/JPEG bytes (told apart by content).
-    static SpriteHandle FromEncoded(const uint8_t* data, size_t size, const SpriteMeta& meta, const std::string& name);
+    static SpriteHandle FromEncoded(const uint8_t* data, size_t size, const SpriteMeta& meta,
+                                    const std::string& name);
 
     const std::string& key() const { return keyName; }
     const SpriteMeta& meta() const { return info; }
@@ -84,10 +86,11 @@ public:
     static SpriteMeta Meta(const std::string& key);
 };
 
-template <>
-struct FieldCodec<SpriteHandle> {
+template <> struct FieldCodec<SpriteHandle> {
     static bool Read(const Json& j, SpriteHandle& v, LoadContext& ctx);
-    static Json Write(const SpriteHandle& v, const SaveContext&) { return v ? Json(v->key()) : Json(nullptr); }
+    static Json Write(const SpriteHandle& v, const SaveContext&) {
+        return v ? Json(v->key()) : Json(nullptr);
+    }
 };
 
 } // namespace engine

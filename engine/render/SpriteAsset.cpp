@@ -6,15 +6,16 @@
 namespace engine {
 
 namespace {
-const bool spriteLoader = (AssetLoaders::Register<Sprite>(
-                               "sprites",
-                               [](const AssetSource& src, std::string& error) -> std::shared_ptr<const Sprite> {
-                                   auto s = Sprite::FromEncoded(src.bytes.data(), src.bytes.size(),
-                                                                Sprites::Meta(src.entry.key), src.entry.key);
-                                   if (!s) error = "not a readable SVG, PNG or JPEG image";
-                                   return s;
-                               }),
-                           true);
+const bool spriteLoader =
+    (AssetLoaders::Register<Sprite>(
+         "sprites",
+         [](const AssetSource& src, std::string& error) -> std::shared_ptr<const Sprite> {
+             auto s = Sprite::FromEncoded(src.bytes.data(), src.bytes.size(), Sprites::Meta(src.entry.key),
+                                          src.entry.key);
+             if (!s) error = "not a readable SVG, PNG or JPEG image";
+             return s;
+         }),
+     true);
 } // namespace
 
 } // namespace engine

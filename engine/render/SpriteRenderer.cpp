@@ -35,7 +35,8 @@ Bounds2D SpriteRenderer::bounds() const {
     Bounds2D b;
     Vector2 c[4];
     if (!WorldCorners(c)) return b;
-    for (auto& p : c) b.Encapsulate(p);
+    for (auto& p : c)
+        b.Encapsulate(p);
     return b;
 }
 
@@ -43,15 +44,16 @@ void SpriteRenderer::Draw(DrawContext& ctx) {
     Vector2 corners[4];
     if (color.a <= 0 || !WorldCorners(corners)) return;
     Vector2 s[4];
-    for (int i = 0; i < 4; ++i) s[i] = ctx.WorldToScreen(corners[i]);
+    for (int i = 0; i < 4; ++i)
+        s[i] = ctx.WorldToScreen(corners[i]);
     // On-screen height of the image's vertical edge picks the raster size of vector sprites.
     float pixelHeight = (s[3] - s[0]).Magnitude();
     TextureHandle tex = sprite->TextureForHeight(pixelHeight);
     if (!tex) return;
     float u0 = flipX ? 1.0f : 0.0f, u1 = 1.0f - u0;
     float v0 = flipY ? 1.0f : 0.0f, v1 = 1.0f - v0;
-    const Vertex quad[4] = {{s[0], color, {u0, v0}}, {s[1], color, {u1, v0}}, {s[2], color, {u1, v1}},
-                            {s[3], color, {u0, v1}}};
+    const Vertex quad[4] = {
+        {s[0], color, {u0, v0}}, {s[1], color, {u1, v0}}, {s[2], color, {u1, v1}}, {s[3], color, {u0, v1}}};
     ctx.renderer.DrawQuad(tex, quad);
 }
 

@@ -18,9 +18,13 @@ const bool registered = RegisterType<TrailRenderer>("TrailRenderer", [](TypeBuil
 });
 } // namespace
 
-void TrailRenderer::InternalOnEnable() { points.clear(); }
+void TrailRenderer::InternalOnEnable() {
+    points.clear();
+}
 
-void TrailRenderer::Clear() { points.clear(); }
+void TrailRenderer::Clear() {
+    points.clear();
+}
 
 Vector3 TrailRenderer::GetPosition(int index) const {
     if (index < 0 || index >= positionCount()) return {};
@@ -28,12 +32,14 @@ Vector3 TrailRenderer::GetPosition(int index) const {
 }
 
 void TrailRenderer::Simulate(float dt) {
-    for (auto& p : points) p.age += dt;
+    for (auto& p : points)
+        p.age += dt;
     std::erase_if(points, [this](const Point& p) { return p.age > time; });
     if (!emitting) return;
     Vector3 w = transform().position();
     Vector2 pos{w.x, w.y};
-    if (points.empty() || Vector2::Distance(points.back().position, pos) >= std::max(minVertexDistance, 1e-4f))
+    if (points.empty() ||
+        Vector2::Distance(points.back().position, pos) >= std::max(minVertexDistance, 1e-4f))
         points.push_back({pos, 0});
 }
 
@@ -41,7 +47,8 @@ void TrailRenderer::Simulate(float dt) {
 std::vector<Vector2> TrailRenderer::Polyline() const {
     std::vector<Vector2> line;
     line.reserve(points.size() + 1);
-    for (const auto& p : points) line.push_back(p.position);
+    for (const auto& p : points)
+        line.push_back(p.position);
     if (emitting) {
         Vector3 w = transform().position();
         Vector2 pos{w.x, w.y};
@@ -55,7 +62,8 @@ Bounds2D TrailRenderer::bounds() const {
     auto line = Polyline();
     if (line.size() < 2) return b;
     float half = 0;
-    for (const auto& k : widthCurve.keys) half = std::max(half, k.value);
+    for (const auto& k : widthCurve.keys)
+        half = std::max(half, k.value);
     if (widthCurve.keys.empty()) half = 1;
     half *= widthMultiplier * 0.5f;
     for (auto& p : line) {
@@ -85,7 +93,8 @@ void TrailRenderer::Draw(DrawContext& ctx) {
         verts.push_back({ctx.WorldToScreen(line[i] - normal * half), c, {u, 0}});
         if (i + 1 < n) {
             int b = static_cast<int>(i * 2);
-            for (int k : {0, 1, 3, 0, 3, 2}) indices.push_back(b + k);
+            for (int k : {0, 1, 3, 0, 3, 2})
+                indices.push_back(b + k);
         }
     }
     ctx.renderer.DrawGeometry(nullptr, verts.data(), static_cast<int>(verts.size()), indices.data(),

@@ -27,7 +27,8 @@ protected:
 
     void SetUp() override {
         const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
-        dir = fs::path(RRS_BINARY_DIR) / "app_test" / (std::string(info->test_suite_name()) + "_" + info->name());
+        dir = fs::path(RRS_BINARY_DIR) / "app_test" /
+              (std::string(info->test_suite_name()) + "_" + info->name());
         for (auto& c : dir.filename().string())
             if (c == '/') FAIL();
         fs::remove_all(dir);
@@ -41,14 +42,15 @@ protected:
     }
 
     RunResult Run(const std::string& args) {
-        std::string cmd = std::string("timeout 120 ") + RRS_APP_PATH + " --headless --data-dir '" + (dir / "data").string() +
-                          "' " + args + " 2>&1";
+        std::string cmd = std::string("timeout 120 ") + RRS_APP_PATH + " --headless --data-dir '" +
+                          (dir / "data").string() + "' " + args + " 2>&1";
         RunResult r;
         FILE* p = popen(cmd.c_str(), "r");
         if (!p) return r;
         std::array<char, 4096> buf;
         size_t n;
-        while ((n = fread(buf.data(), 1, buf.size(), p)) > 0) r.output.append(buf.data(), n);
+        while ((n = fread(buf.data(), 1, buf.size(), p)) > 0)
+            r.output.append(buf.data(), n);
         int status = pclose(p);
         r.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
         return r;
@@ -60,7 +62,8 @@ protected:
 
     static int Count(const std::string& text, const std::string& needle) {
         int n = 0;
-        for (size_t at = text.find(needle); at != std::string::npos; at = text.find(needle, at + 1)) ++n;
+        for (size_t at = text.find(needle); at != std::string::npos; at = text.find(needle, at + 1))
+            ++n;
         return n;
     }
 
@@ -74,7 +77,8 @@ protected:
 TEST_F(ScriptedRunTest, ClickByPathReachesTheObjectAndAScreenshotIsWritten) {
     std::string before = (dir / "before.png").string(), after = (dir / "after.png").string();
     auto r = RunScript(R"([{"wait": 0.1}, {"screenshot": ")" + before + R"("},
-                           {"click": {"path": "Sky/Target"}}, {"wait": 0.2}, {"screenshot": ")" + after + R"("}])");
+                           {"click": {"path": "Sky/Target"}}, {"wait": 0.2}, {"screenshot": ")" +
+                       after + R"("}])");
     EXPECT_EQ(r.exitCode, 0) << r.output;
     EXPECT_EQ(Count(r.output, "ClickMarker: clicked Sky/Target (1)"), 1) << r.output;
     EXPECT_EQ(Count(r.output, "ClickMarker: clicked"), 1) << "only the target was clicked\n" << r.output;
@@ -110,9 +114,12 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         ClickCase{"EmptySky", R"([{"click": [100, 650]}])", 0},
         ClickCase{"ScreenPointOnTarget", R"([{"click": [856, 432]}])", 1},
-        ClickCase{"TwoClicks", R"([{"click": {"path": "Sky/Target"}}, {"wait": 0.1}, {"click": [856, 432]}])", 2},
-        ClickCase{"DownThenUpLater", R"([{"down": [856, 432]}, {"wait": 0.3}, {"up": [860, 430]}, {"key": "Escape"}])", 1},
-        ClickCase{"DragOffTheTarget", R"([{"drag": {"from": {"path": "Sky/Target"}, "to": {"path": "Sky/Decoy"}}}])", 0}),
+        ClickCase{"TwoClicks", R"([{"click": {"path": "Sky/Target"}}, {"wait": 0.1}, {"click": [856, 432]}])",
+                  2},
+        ClickCase{"DownThenUpLater",
+                  R"([{"down": [856, 432]}, {"wait": 0.3}, {"up": [860, 430]}, {"key": "Escape"}])", 1},
+        ClickCase{"DragOffTheTarget",
+                  R"([{"drag": {"from": {"path": "Sky/Target"}, "to": {"path": "Sky/Decoy"}}}])", 0}),
     [](const auto& info) { return std::string(info.param.name); });
 
 struct FailCase {
@@ -126,7 +133,8 @@ class ScriptFailureTest : public ScriptedRunTest, public ::testing::WithParamInt
 TEST_P(ScriptFailureTest, ExitsNonZeroWithAMessage) {
     std::string later = (dir / "later.png").string();
     std::string steps = GetParam().steps;
-    for (size_t at; (at = steps.find("LATER")) != std::string::npos;) steps.replace(at, 5, later);
+    for (size_t at; (at = steps.find("LATER")) != std::string::npos;)
+        steps.replace(at, 5, later);
     auto r = RunScript(steps);
     EXPECT_NE(r.exitCode, 0) << r.output;
     EXPECT_NE(r.output.find(GetParam().message), std::string::npos) << r.output;
@@ -136,9 +144,11 @@ TEST_P(ScriptFailureTest, ExitsNonZeroWithAMessage) {
 INSTANTIATE_TEST_SUITE_P(
     Cases, ScriptFailureTest,
     ::testing::Values(
-        FailCase{"UnknownPath", R"([{"click": {"path": "Sky/Nothing"}}, {"wait": 0.1}, {"screenshot": "LATER"}])",
+        FailCase{"UnknownPath",
+                 R"([{"click": {"path": "Sky/Nothing"}}, {"wait": 0.1}, {"screenshot": "LATER"}])",
                  "no active object at path \"Sky/Nothing\""},
-        FailCase{"UnwritableScreenshot", R"([{"screenshot": "/nonexistent-dir/x.png"}, {"wait": 0.1}, {"screenshot": "LATER"}])",
+        FailCase{"UnwritableScreenshot",
+                 R"([{"screenshot": "/nonexistent-dir/x.png"}, {"wait": 0.1}, {"screenshot": "LATER"}])",
                  "was not written"},
         FailCase{"UnknownStep", R"([{"jump": true}, {"screenshot": "LATER"}])", "unknown step \"jump\""},
         FailCase{"NotAList", R"({"wait": 1})", "expected a list of steps"},
@@ -147,8 +157,9 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST_F(ScriptedRunTest, QuitStepEndsTheRunEarly) {
     std::string later = (dir / "later.png").string();
-    auto r = RunScript(R"([{"wait": 0.1}, {"quit": true}, {"wait": 0.5}, {"screenshot": ")" + later + R"("}])",
-                       "--seconds 30");
+    auto r =
+        RunScript(R"([{"wait": 0.1}, {"quit": true}, {"wait": 0.5}, {"screenshot": ")" + later + R"("}])",
+                  "--seconds 30");
     EXPECT_EQ(r.exitCode, 0) << r.output;
     EXPECT_FALSE(fs::exists(later));
 }

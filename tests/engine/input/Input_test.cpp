@@ -11,14 +11,19 @@ namespace {
 
 constexpr float DT = 1.0f / 60.0f;
 
-PointerEvent Mouse(PointerEventType type, Vector2 at, int button = 0) { return {type, 0, button, at, false}; }
-PointerEvent Finger(PointerEventType type, int id, Vector2 at) { return {type, id, 0, at, true}; }
+PointerEvent Mouse(PointerEventType type, Vector2 at, int button = 0) {
+    return {type, 0, button, at, false};
+}
+PointerEvent Finger(PointerEventType type, int id, Vector2 at) {
+    return {type, id, 0, at, true};
+}
 
 class InputTest : public ::testing::Test {
 protected:
     World world;
     void Frame(std::initializer_list<PointerEvent> events = {}) {
-        for (auto& e : events) Input::Inject(e);
+        for (auto& e : events)
+            Input::Inject(e);
         world.Step(DT);
     }
 };
@@ -36,7 +41,8 @@ TEST_P(MouseButtonTest, DownHeldUpPerFrame) {
     const auto& c = GetParam();
     ASSERT_EQ(c.frames.size(), c.expect.size());
     for (size_t i = 0; i < c.frames.size(); ++i) {
-        for (auto& e : c.frames[i]) Input::Inject(e);
+        for (auto& e : c.frames[i])
+            Input::Inject(e);
         world.Step(DT);
         EXPECT_EQ(Input::GetMouseButtonDown(0), c.expect[i][0]) << c.name << " frame " << i;
         EXPECT_EQ(Input::GetMouseButton(0), c.expect[i][1]) << c.name << " frame " << i;
@@ -52,17 +58,27 @@ const PointerEvent RD = Mouse(PointerEventType::Down, {10, 20}, 1);
 INSTANTIATE_TEST_SUITE_P(
     Cases, MouseButtonTest,
     ::testing::Values(
-        ButtonCase{"press hold release", {{D}, {}, {M}, {U}, {}},
-                   {{{true, true, false}}, {{false, true, false}}, {{false, true, false}}, {{false, false, true}},
+        ButtonCase{"press hold release",
+                   {{D}, {}, {M}, {U}, {}},
+                   {{{true, true, false}},
+                    {{false, true, false}},
+                    {{false, true, false}},
+                    {{false, false, true}},
                     {{false, false, false}}}},
-        ButtonCase{"press and release in one frame", {{D, U}, {}}, {{{true, false, true}}, {{false, false, false}}}},
-        ButtonCase{"second down while held is not a new press", {{D}, {D}, {U}},
+        ButtonCase{
+            "press and release in one frame", {{D, U}, {}}, {{{true, false, true}}, {{false, false, false}}}},
+        ButtonCase{"second down while held is not a new press",
+                   {{D}, {D}, {U}},
                    {{{true, true, false}}, {{false, true, false}}, {{false, false, true}}}},
-        ButtonCase{"right button leaves the left alone", {{RD}, {}}, {{{false, false, false}}, {{false, false, false}}}},
+        ButtonCase{"right button leaves the left alone",
+                   {{RD}, {}},
+                   {{{false, false, false}}, {{false, false, false}}}},
         ButtonCase{"first touch is the primary button",
                    {{Finger(PointerEventType::Down, 0, {5, 5})}, {Finger(PointerEventType::Up, 0, {5, 5})}},
                    {{{true, true, false}}, {{false, false, true}}}},
-        ButtonCase{"second finger is not", {{Finger(PointerEventType::Down, 1, {5, 5})}}, {{{false, false, false}}}}),
+        ButtonCase{"second finger is not",
+                   {{Finger(PointerEventType::Down, 1, {5, 5})}},
+                   {{{false, false, false}}}}),
     [](const auto& info) {
         std::string n = info.param.name;
         for (auto& ch : n)

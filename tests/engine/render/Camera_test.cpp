@@ -50,8 +50,8 @@ TEST_P(CameraConversionTest, RoundTripsAndKnownPoints) {
     Vector3 up = cam->transform().up();
     ExpectNear(cam->WorldToScreenPoint(c.cameraPos + up * c.ortho), {W / 2, H, 0}, 2e-2f, "top edge");
     ExpectNear(cam->ScreenToWorldPoint({0, 0, 10}),
-               c.cameraPos - up * c.ortho - cam->transform().right() * (c.ortho * W / H) + Vector3{0, 0, 10}, 2e-2f,
-               "bottom-left corner");
+               c.cameraPos - up * c.ortho - cam->transform().right() * (c.ortho * W / H) + Vector3{0, 0, 10},
+               2e-2f, "bottom-left corner");
 
     const Vector3 screenPoints[] = {{0, 0, 0}, {W, H, 5}, {W * 0.25f, H * 0.8f, -3}, {13.5f, 7.25f, 1}};
     for (auto s : screenPoints) {
@@ -66,15 +66,18 @@ TEST_P(CameraConversionTest, RoundTripsAndKnownPoints) {
     for (auto w : worldPoints) {
         ExpectNear(cam->ScreenToWorldPoint(cam->WorldToScreenPoint(w)), w, 1e-3f * std::max(100.0f, c.ortho),
                    "world -> screen -> world");
-        ExpectNear(cam->ViewportToWorldPoint(cam->WorldToViewportPoint(w)), w, 1e-3f * std::max(100.0f, c.ortho),
-                   "world -> viewport -> world");
+        ExpectNear(cam->ViewportToWorldPoint(cam->WorldToViewportPoint(w)), w,
+                   1e-3f * std::max(100.0f, c.ortho), "world -> viewport -> world");
     }
 }
 
 INSTANTIATE_TEST_SUITE_P(Views, CameraConversionTest,
-                         ::testing::Values(ViewCase{5, 1280, 720, {0, 0, -10}, 0}, ViewCase{56, 1920, 1080, {30, -12, -10}, 0},
-                                           ViewCase{1, 800, 600, {-2.5f, 4, 0}, 0}, ViewCase{8, 720, 1280, {0, 0, -10}, 0},
-                                           ViewCase{3.5f, 1024, 768, {5, 5, -10}, 30}, ViewCase{100, 320, 180, {-500, 250, -10}, -90}));
+                         ::testing::Values(ViewCase{5, 1280, 720, {0, 0, -10}, 0},
+                                           ViewCase{56, 1920, 1080, {30, -12, -10}, 0},
+                                           ViewCase{1, 800, 600, {-2.5f, 4, 0}, 0},
+                                           ViewCase{8, 720, 1280, {0, 0, -10}, 0},
+                                           ViewCase{3.5f, 1024, 768, {5, 5, -10}, 30},
+                                           ViewCase{100, 320, 180, {-500, 250, -10}, -90}));
 
 TEST(Camera, MainPrefersTheTaggedEnabledCamera) {
     World world;

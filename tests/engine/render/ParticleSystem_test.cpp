@@ -128,7 +128,8 @@ TEST_F(ParticleTest, StartLifetimeChangesAtRunTime) {
     ps.SetStartLifetime(2);
     world.StepFrames(60, DT);
     EXPECT_GE(ps.particleCount(), 55);
-    for (const auto& p : ps.Particles()) EXPECT_FLOAT_EQ(p.lifetime, 2);
+    for (const auto& p : ps.Particles())
+        EXPECT_FLOAT_EQ(p.lifetime, 2);
 }
 
 TEST_F(ParticleTest, GravityAndSpeed) {
@@ -243,7 +244,8 @@ TEST_F(ParticleTest, SeedSetAfterAddComponentStillCounts) {
         ps.bursts = {{0, 3, 1, 0}};
         world.Step(DT);
         std::vector<float> speeds;
-        for (const auto& p : ps.Particles()) speeds.push_back(p.velocity.Magnitude());
+        for (const auto& p : ps.Particles())
+            speeds.push_back(p.velocity.Magnitude());
         return speeds;
     };
     auto a = run(11), b = run(11);

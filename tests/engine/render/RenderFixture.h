@@ -24,7 +24,8 @@ inline std::ostream& operator<<(std::ostream& o, const Rgba& c) {
 }
 
 inline bool Near(Rgba x, Rgba y, int tolerance = 3) {
-    return std::abs(x.r - y.r) <= tolerance && std::abs(x.g - y.g) <= tolerance && std::abs(x.b - y.b) <= tolerance;
+    return std::abs(x.r - y.r) <= tolerance && std::abs(x.g - y.g) <= tolerance &&
+           std::abs(x.b - y.b) <= tolerance;
 }
 
 inline Rgba ToRgba(engine::Color c) {
@@ -54,7 +55,8 @@ protected:
         world.GetOrAddModule<engine::RenderSystem>().SetRenderer(renderer);
     }
 
-    engine::Camera& AddCamera(float orthoSize = 4.5f, engine::Color bg = {0, 0, 0, 1}, const char* name = "Main Camera") {
+    engine::Camera& AddCamera(float orthoSize = 4.5f, engine::Color bg = {0, 0, 0, 1},
+                              const char* name = "Main Camera") {
         auto& go = world.CreateGameObject(name);
         go.tag = "MainCamera";
         auto& cam = go.AddComponent<engine::Camera>();

@@ -207,7 +207,8 @@ TEST_F(RendererTest, PerVertexColoursAndIndexChecks) {
     AddCamera();
     LogCapture cap;
     Renderer::AddOverlay(0, [](Renderer& r) {
-        const Vertex v[3] = {{{0, 0}, {1, 0, 0, 1}, {}}, {{60, 0}, {1, 0, 0, 1}, {}}, {{0, 60}, {0, 0, 1, 1}, {}}};
+        const Vertex v[3] = {
+            {{0, 0}, {1, 0, 0, 1}, {}}, {{60, 0}, {1, 0, 0, 1}, {}}, {{0, 60}, {0, 0, 1, 1}, {}}};
         r.DrawGeometry(nullptr, v, 3, nullptr, 0);
         const int bad[3] = {0, 1, 7};
         r.DrawGeometry(nullptr, v, 3, bad, 3); // refused, logged

@@ -48,7 +48,8 @@ Transform* BuildScene(World& world, const std::shared_ptr<Renderer>& renderer) {
     cam.orthographicSize = 5;
     cam.backgroundColor = {0.42f, 0.48f, 0.55f, 1};
 
-    auto sprite = [&](const char* name, const std::string& file, SpriteMeta meta, Vector3 pos) -> SpriteRenderer& {
+    auto sprite = [&](const char* name, const std::string& file, SpriteMeta meta,
+                      Vector3 pos) -> SpriteRenderer& {
         auto& go = world.CreateGameObject(name);
         go.transform().SetPosition(pos);
         auto& sr = go.AddComponent<SpriteRenderer>();
@@ -60,7 +61,8 @@ Transform* BuildScene(World& world, const std::shared_ptr<Renderer>& renderer) {
     tinted.transform().SetRotation(30);
     tinted.color = {1, 0.6f, 0.2f, 1};
     sprite("Disc", "disc.svg", {.pixelsPerUnit = 20}, {0, 2, 0});
-    auto& crate = sprite("Crate", "crate.png", {.pixelsPerUnit = 16, .filter = TextureFilter::Nearest}, {4, 1.5f, 0});
+    auto& crate =
+        sprite("Crate", "crate.png", {.pixelsPerUnit = 16, .filter = TextureFilter::Nearest}, {4, 1.5f, 0});
     crate.sortingOrder = 1;
 
     auto& fxGo = world.CreateGameObject("Burst");
@@ -141,7 +143,8 @@ TEST_F(ScreenshotTest, SceneMatchesTheReference) {
     ASSERT_EQ(golden->width(), W);
     ASSERT_EQ(golden->height(), H);
     Diff d = Compare(actual->Pixels(), golden->Pixels(), 24);
-    EXPECT_LE(d.differing, W * H / 500) << "pixels off by more than 24: " << d.differing << " (see " << actualPath << ")";
+    EXPECT_LE(d.differing, W * H / 500)
+        << "pixels off by more than 24: " << d.differing << " (see " << actualPath << ")";
     EXPECT_LT(d.meanAbs, 1.0) << "mean channel difference (see " << actualPath << ")";
 }
 

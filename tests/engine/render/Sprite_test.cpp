@@ -37,7 +37,8 @@ TEST(Sprite, SvgRastersAtTheDrawnSizeAndCachesPerSize) {
     EXPECT_EQ(big->width(), big->height() * 2);
     EXPECT_EQ(svg->TextureForHeight(299), big) << "nearby sizes share a raster";
     EXPECT_EQ(svg->CachedSizeCount(), 2);
-    for (int h = 50; h < 2000; h *= 2) svg->TextureForHeight(static_cast<float>(h));
+    for (int h = 50; h < 2000; h *= 2)
+        svg->TextureForHeight(static_cast<float>(h));
     EXPECT_LE(svg->CachedSizeCount(), 6) << "the cache is bounded";
     EXPECT_EQ(Sprite::QuantiseHeight(1e9f), 2048);
     EXPECT_EQ(Sprite::QuantiseHeight(-3), 8);
@@ -47,8 +48,10 @@ TEST(Sprite, MissingAndBrokenFilesLogAndGiveNothing) {
     LogCapture cap;
     EXPECT_FALSE(Sprite::FromFile(DATA + "nope.svg"));
     EXPECT_FALSE(Sprite::FromSvg("<svg this is not", {}, "broken"));
-    EXPECT_FALSE(Sprite::FromSvg("<svg xmlns='http://www.w3.org/2000/svg' stroke-width='3'></svg>", {}, "sizeless"));
-    EXPECT_TRUE(Sprite::FromSvg("<svg xmlns='http://www.w3.org/2000/svg' viewBox='0 0 8 4'><rect width='8' height='4'/></svg>"));
+    EXPECT_FALSE(
+        Sprite::FromSvg("<svg xmlns='http://www.w3.org/2000/svg' stroke-width='3'></svg>", {}, "sizeless"));
+    EXPECT_TRUE(Sprite::FromSvg(
+        "<svg xmlns='http://www.w3.org/2000/svg' viewBox='0 0 8 4'><rect width='8' height='4'/></svg>"));
     EXPECT_FALSE(Sprites::Load("sprites/does/not/exist"));
     EXPECT_FALSE(Sprites::Load("sprites/does/not/exist"));
     EXPECT_EQ(cap.Count(LogType::Error, "sprites/does/not/exist"), 1) << "one message per key";
@@ -73,7 +76,8 @@ TEST(SpriteRenderer, SceneDataSetsSpriteLayerAndFlips) {
     World world;
     LogCapture cap;
     Json doc = Json::parse(std::string(R"({"objects":[
-        {"name":"A","components":[{"type":"SpriteRenderer","sprite":")") + DATA + R"(crate.png",
+        {"name":"A","components":[{"type":"SpriteRenderer","sprite":")") +
+                           DATA + R"(crate.png",
           "color":"#ff000080","flipX":true,"sortingLayer":"Effects","sortingOrder":-2}]},
         {"name":"B","components":[{"type":"SpriteRenderer","sortingLayer":0}]},
         {"name":"C","components":[{"type":"SpriteRenderer","sortingLayer":"Nowhere"}]}]})");
@@ -97,7 +101,8 @@ TEST(SpriteRenderer, BoundsFollowPivotRotationAndScale) {
     auto& sr = go.AddComponent<SpriteRenderer>();
     EXPECT_FALSE(sr.bounds().valid);
     std::vector<uint8_t> px(20 * 10 * 4, 255);
-    sr.sprite = Sprite::FromTexture(Texture::FromPixels(20, 10, px.data()), {.pixelsPerUnit = 10, .pivot = {0, 0}});
+    sr.sprite =
+        Sprite::FromTexture(Texture::FromPixels(20, 10, px.data()), {.pixelsPerUnit = 10, .pivot = {0, 0}});
     go.transform().SetPosition({5, 5, 0});
     Bounds2D b = sr.bounds();
     EXPECT_EQ(b.min, Vector2(5, 5));
