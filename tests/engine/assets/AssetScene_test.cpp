@@ -62,6 +62,22 @@ TEST_F(AssetScene, TheTemplatesASceneNamesAreHeldUntilItUnloads) {
     EXPECT_EQ(Addressables::HoldCount<Template>("prefab_box"), 1);
 }
 
+TEST_F(AssetScene, InstancesInAnUnloadedSceneGiveTheirHoldsBack) {
+    auto arena = Addressables::LoadSceneAsync("scene_arena");
+    FramesUntil([&] { return arena.IsDone(); });
+    auto shell = Addressables::InstantiateAsync("prefab_shell");
+    FramesUntil([&] { return shell.IsDone(); });
+    ASSERT_EQ(shell.Status(), AssetStatus::Succeeded);
+    EXPECT_EQ(shell.Result()->scene(), arena.Result().scene());
+    EXPECT_EQ(Addressables::HoldCount<Template>("prefab_shell"), 1);
+
+    auto quiet = Addressables::LoadSceneAsync("scene_quiet");
+    FramesUntil([&] { return quiet.IsDone(); });
+    EXPECT_FALSE(shell.Result());
+    EXPECT_EQ(AssetStore::Get().InstanceCount(), 0);
+    EXPECT_FALSE(Addressables::IsLoaded<Template>("prefab_shell"));
+}
+
 TEST_F(AssetScene, AnAdditiveSceneJoinsAndUnloadsOnItsOwn) {
     auto arena = Addressables::LoadSceneAsync("scene_arena");
     FramesUntil([&] { return arena.IsDone(); });
