@@ -124,6 +124,15 @@ bool Physics2D::Impl::HasReceivers(const ColliderState& cs) const {
     return false;
 }
 
+// Components rarely change between two looks in one step; one look per collider per step.
+bool Physics2D::Impl::HasReceiversThisStep(ColliderState& cs) {
+    if (cs.receiverStamp != contactStamp) {
+        cs.receiverStamp = contactStamp;
+        cs.receiverCache = HasReceivers(cs);
+    }
+    return cs.receiverCache;
+}
+
 void Physics2D::Impl::BeginContact(b2Contact* contact) {
     ColliderState* x = StateOf(contact->GetFixtureA());
     ColliderState* y = StateOf(contact->GetFixtureB());
@@ -200,6 +209,7 @@ void Physics2D::Impl::CollectOwnOverlaps() {
 }
 
 void Physics2D::Impl::UpdateContacts() {
+    ++contactStamp;
     touching.clear();
     for (b2Contact* c = world.GetContactList(); c; c = c->GetNext()) {
         if (!c->IsTouching()) continue;
@@ -224,7 +234,7 @@ void Physics2D::Impl::UpdateContacts() {
 
     auto makeEvent = [&](ContactEvent::Kind kind, size_t from, size_t to) {
         const Pair& p = touching[from].pair;
-        if (!HasReceivers(*p.ca) && !HasReceivers(*p.cb)) return;
+        if (!HasReceiversThisStep(*p.ca) && !HasReceiversThisStep(*p.cb)) return;
         ContactEvent e;
         e.kind = kind;
         e.trigger = p.trigger;

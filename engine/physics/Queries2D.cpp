@@ -15,13 +15,6 @@ using namespace physics_internal;
 
 namespace {
 
-struct RawHit {
-    ColliderState* cs = nullptr;
-    b2Vec2 point{0, 0};
-    b2Vec2 normal{0, 0};
-    float distance = 0;
-};
-
 Physics2D::Impl& QueryImpl() {
     Physics2D::Impl& im = Physics2D::Get().impl();
     if (im.autoSync) im.Sync();
@@ -69,7 +62,8 @@ bool Cast(Physics2D::Impl& im, Vector2 origin, Vector2 direction, float distance
     unitDirection = len > 1e-12f ? direction / len : Vector2{};
     castLength = pointOnly ? 0.0f : dist;
     b2Vec2 o = ToB2(origin);
-    std::vector<ColliderState*> inside;
+    std::vector<ColliderState*>& inside = im.queryScratch;
+    inside.clear();
     PointHits(im, o, mask, inside);
     SortById(inside);
     for (ColliderState* cs : inside) {
@@ -192,7 +186,8 @@ bool Physics2D::Impl::Accept(const ColliderState* cs, int layerMask) const {
 
 std::optional<RaycastHit2D> Physics2D::Raycast(Vector2 origin, Vector2 direction, float distance, int layerMask) {
     Impl& im = QueryImpl();
-    std::vector<RawHit> hits;
+    std::vector<RawHit>& hits = im.hitScratch;
+    hits.clear();
     float length = 0;
     Vector2 unit;
     if (!Cast(im, origin, direction, distance, layerMask, false, hits, length, unit) || hits.empty()) return {};

@@ -116,6 +116,8 @@ struct ColliderState {
     bool trigger = false;
     bool warnedDegenerate = false;
     bool cleanBeforeWrite = false; // scratch of the pose write-back
+    uint64_t receiverStamp = 0;    // the contact update that last looked for receivers
+    bool receiverCache = false;
 };
 
 struct JointState {
@@ -153,6 +155,14 @@ struct Touch {
     b2Fixture* fixtureA = nullptr; // own test only; A belongs to pair.a
     b2Fixture* fixtureB = nullptr;
     int childA = 0, childB = 0;
+};
+
+// A ray cast result before it becomes a RaycastHit2D.
+struct RawHit {
+    ColliderState* cs = nullptr;
+    b2Vec2 point{0, 0};
+    b2Vec2 normal{0, 0};
+    float distance = 0;
 };
 
 struct BeginRecord {
@@ -253,6 +263,7 @@ struct Physics2D::Impl final : b2ContactListener, b2ContactFilter, b2Destruction
     bool delivering = false;
     std::vector<Ref<Behaviour>> receivers; // scratch of one delivery
     std::vector<uint64_t> unloadingScenes;
+    uint64_t contactStamp = 0;
     void UpdateContacts();
     void CollectOwnOverlaps();
     void QueueExit(const physics_internal::Pair& p);
@@ -260,6 +271,7 @@ struct Physics2D::Impl final : b2ContactListener, b2ContactFilter, b2Destruction
     bool IsReported(uint64_t a, uint64_t b, bool trigger) const;
     bool IsTouching(const ColliderState& x, const ColliderState& y) const;
     bool HasReceivers(const ColliderState& cs) const;
+    bool HasReceiversThisStep(ColliderState& cs);
     bool ReceiverOk(const GameObject& go) const;
     void Deliver();
     void DeliverEvent(const physics_internal::ContactEvent& e);
@@ -267,6 +279,9 @@ struct Physics2D::Impl final : b2ContactListener, b2ContactFilter, b2Destruction
 
     // ---- queries (Queries2D.cpp)
     bool Accept(const ColliderState* cs, int layerMask) const;
+    // Queries never run user code, so one set of buffers serves them all.
+    std::vector<ColliderState*> queryScratch;
+    std::vector<physics_internal::RawHit> hitScratch;
 
     // ---- Box2D callbacks: record or answer, never act
     void BeginContact(b2Contact* contact) override;
