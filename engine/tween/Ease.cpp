@@ -47,10 +47,10 @@ float OutElastic(float t, float a, float p) {
 }
 
 constexpr const char* NAMES[] = {
-    "Linear",    "InSine",     "OutSine",      "InOutSine",  "InQuad",    "OutQuad",     "InOutQuad",
-    "InCubic",   "OutCubic",   "InOutCubic",   "InQuart",    "OutQuart",  "InOutQuart",  "InQuint",
-    "OutQuint",  "InOutQuint", "InExpo",       "OutExpo",    "InOutExpo", "InCirc",      "OutCirc",
-    "InOutCirc", "InBack",     "OutBack",      "InOutBack",  "InElastic", "OutElastic",  "InOutElastic",
+    "Linear",    "InSine",     "OutSine",     "InOutSine", "InQuad",    "OutQuad",    "InOutQuad",
+    "InCubic",   "OutCubic",   "InOutCubic",  "InQuart",   "OutQuart",  "InOutQuart", "InQuint",
+    "OutQuint",  "InOutQuint", "InExpo",      "OutExpo",   "InOutExpo", "InCirc",     "OutCirc",
+    "InOutCirc", "InBack",     "OutBack",     "InOutBack", "InElastic", "OutElastic", "InOutElastic",
     "InBounce",  "OutBounce",  "InOutBounce",
 };
 
@@ -61,14 +61,22 @@ float EaseValue(Ease ease, float t, float s, float period) {
     if (!(t > 0)) return 0;
     if (t >= 1) return 1;
     switch (ease) {
-    case Ease::Linear: return t;
-    case Ease::InSine: return 1 - std::cos(t * PI / 2);
-    case Ease::OutSine: return std::sin(t * PI / 2);
-    case Ease::InOutSine: return -0.5f * (std::cos(PI * t) - 1);
-    case Ease::InQuad: return t * t;
-    case Ease::OutQuad: return -t * (t - 2);
-    case Ease::InOutQuad: return t < 0.5f ? 2 * t * t : -1 + (4 - 2 * t) * t;
-    case Ease::InCubic: return t * t * t;
+    case Ease::Linear:
+        return t;
+    case Ease::InSine:
+        return 1 - std::cos(t * PI / 2);
+    case Ease::OutSine:
+        return std::sin(t * PI / 2);
+    case Ease::InOutSine:
+        return -0.5f * (std::cos(PI * t) - 1);
+    case Ease::InQuad:
+        return t * t;
+    case Ease::OutQuad:
+        return -t * (t - 2);
+    case Ease::InOutQuad:
+        return t < 0.5f ? 2 * t * t : -1 + (4 - 2 * t) * t;
+    case Ease::InCubic:
+        return t * t * t;
     case Ease::OutCubic: {
         float u = t - 1;
         return u * u * u + 1;
@@ -78,7 +86,8 @@ float EaseValue(Ease ease, float t, float s, float period) {
         float u = 2 * t - 2;
         return 0.5f * u * u * u + 1;
     }
-    case Ease::InQuart: return t * t * t * t;
+    case Ease::InQuart:
+        return t * t * t * t;
     case Ease::OutQuart: {
         float u = t - 1;
         return 1 - u * u * u * u;
@@ -88,7 +97,8 @@ float EaseValue(Ease ease, float t, float s, float period) {
         float u = t - 1;
         return 1 - 8 * u * u * u * u;
     }
-    case Ease::InQuint: return t * t * t * t * t;
+    case Ease::InQuint:
+        return t * t * t * t * t;
     case Ease::OutQuint: {
         float u = t - 1;
         return u * u * u * u * u + 1;
@@ -98,11 +108,14 @@ float EaseValue(Ease ease, float t, float s, float period) {
         float u = 2 * t - 2;
         return 0.5f * u * u * u * u * u + 1;
     }
-    case Ease::InExpo: return std::pow(2.0f, 10 * (t - 1));
-    case Ease::OutExpo: return 1 - std::pow(2.0f, -10 * t);
+    case Ease::InExpo:
+        return std::pow(2.0f, 10 * (t - 1));
+    case Ease::OutExpo:
+        return 1 - std::pow(2.0f, -10 * t);
     case Ease::InOutExpo:
         return t < 0.5f ? 0.5f * std::pow(2.0f, 20 * t - 10) : 1 - 0.5f * std::pow(2.0f, -20 * t + 10);
-    case Ease::InCirc: return 1 - std::sqrt(1 - t * t);
+    case Ease::InCirc:
+        return 1 - std::sqrt(1 - t * t);
     case Ease::OutCirc: {
         float u = t - 1;
         return std::sqrt(1 - u * u);
@@ -112,7 +125,8 @@ float EaseValue(Ease ease, float t, float s, float period) {
         float u = 2 * t - 2;
         return 0.5f * (std::sqrt(1 - u * u) + 1);
     }
-    case Ease::InBack: return t * t * ((s + 1) * t - s);
+    case Ease::InBack:
+        return t * t * ((s + 1) * t - s);
     case Ease::OutBack: {
         float u = t - 1;
         return u * u * ((s + 1) * u + s) + 1;
@@ -124,15 +138,20 @@ float EaseValue(Ease ease, float t, float s, float period) {
         u -= 2;
         return 0.5f * (u * u * ((k + 1) * u + k) + 2);
     }
-    case Ease::InElastic: return InElastic(t, s, period > 0 ? period : 0.3f);
-    case Ease::OutElastic: return OutElastic(t, s, period > 0 ? period : 0.3f);
+    case Ease::InElastic:
+        return InElastic(t, s, period > 0 ? period : 0.3f);
+    case Ease::OutElastic:
+        return OutElastic(t, s, period > 0 ? period : 0.3f);
     case Ease::InOutElastic: {
         float p = period > 0 ? period : 0.45f;
         return t < 0.5f ? 0.5f * InElastic(t * 2, s, p) : 0.5f * OutElastic(t * 2 - 1, s, p) + 0.5f;
     }
-    case Ease::InBounce: return 1 - OutBounce(1 - t);
-    case Ease::OutBounce: return OutBounce(t);
-    case Ease::InOutBounce: return t < 0.5f ? 0.5f * (1 - OutBounce(1 - 2 * t)) : 0.5f * OutBounce(2 * t - 1) + 0.5f;
+    case Ease::InBounce:
+        return 1 - OutBounce(1 - t);
+    case Ease::OutBounce:
+        return OutBounce(t);
+    case Ease::InOutBounce:
+        return t < 0.5f ? 0.5f * (1 - OutBounce(1 - 2 * t)) : 0.5f * OutBounce(2 * t - 1) + 0.5f;
     }
     return t;
 }

@@ -27,9 +27,13 @@ float TweenCore::Eased(float t) const {
     return EaseValue(ease, t, overshoot, period);
 }
 
-bool TweenCore::TargetsAlive() const { return !target || target->target != nullptr; }
+bool TweenCore::TargetsAlive() const {
+    return !target || target->target != nullptr;
+}
 
-bool TweenCore::Alive() const { return TargetsAlive() && (!owner || owner->target != nullptr); }
+bool TweenCore::Alive() const {
+    return TargetsAlive() && (!owner || owner->target != nullptr);
+}
 
 void TweenCore::Fire(const std::function<void()>& fn) {
     if (!fn) return;
@@ -71,7 +75,8 @@ void TweenCore::Render(double playhead) {
     ApplyAt(t, loopIndex);
     if (killed) return;
     Fire(onUpdate);
-    const int doneLoops = atEnd ? loopCount : (duration > 0 ? static_cast<int>(std::floor(local / duration)) : 0);
+    const int doneLoops =
+        atEnd ? loopCount : (duration > 0 ? static_cast<int>(std::floor(local / duration)) : 0);
     if (doneLoops < stepsFired) stepsFired = doneLoops; // went backwards (a yoyo sequence)
     while (stepsFired < doneLoops && !killed) {
         ++stepsFired;
@@ -184,7 +189,8 @@ void SequenceCore::Add(Item item) {
 }
 
 void SequenceCore::ShiftAll(double by) {
-    for (auto& it : items) it.start += by;
+    for (auto& it : items)
+        it.start += by;
     appendEnd += by;
     lastStart += by;
     UpdateDuration();
@@ -192,7 +198,8 @@ void SequenceCore::ShiftAll(double by) {
 
 void SequenceCore::UpdateDuration() {
     double end = appendEnd;
-    for (auto& it : items) end = std::max(end, it.start + (it.tween ? it.tween->FullDuration() : 0.0));
+    for (auto& it : items)
+        end = std::max(end, it.start + (it.tween ? it.tween->FullDuration() : 0.0));
     appendEnd = end; // Append goes after everything, inserted items included
     duration = static_cast<float>(end);
 }
@@ -249,14 +256,17 @@ void SequenceCore::RenderItems(double pos) {
             if (local == c.lastRendered) return;
             c.Render(local);
         } else {
-            bool passed = forward ? (lastPos < it.start && it.start <= pos) : (pos < it.start && it.start <= lastPos);
+            bool passed =
+                forward ? (lastPos < it.start && it.start <= pos) : (pos < it.start && it.start <= lastPos);
             if (passed) Fire(it.callback);
         }
     };
     if (forward) {
-        for (size_t i = 0; i < items.size() && !killed; ++i) visit(items[i]);
+        for (size_t i = 0; i < items.size() && !killed; ++i)
+            visit(items[i]);
     } else {
-        for (size_t i = items.size(); i-- > 0 && !killed;) visit(items[i]);
+        for (size_t i = items.size(); i-- > 0 && !killed;)
+            visit(items[i]);
     }
     lastPos = pos;
 }
@@ -265,18 +275,30 @@ void SequenceCore::RenderItems(double pos) {
 
 // ---- handles -------------------------------------------------------------------------------------------
 
-bool Tween::IsActive() const { return core && !core->killed; }
-bool Tween::IsPlaying() const { return IsActive() && !core->paused; }
-bool Tween::IsComplete() const { return core && core->completed; }
-bool Tween::IsStarted() const { return core && core->started; }
+bool Tween::IsActive() const {
+    return core && !core->killed;
+}
+bool Tween::IsPlaying() const {
+    return IsActive() && !core->paused;
+}
+bool Tween::IsComplete() const {
+    return core && core->completed;
+}
+bool Tween::IsStarted() const {
+    return core && core->started;
+}
 
 float Tween::Duration(bool includeLoops) const {
     if (!core) return 0;
     return includeLoops ? static_cast<float>(core->LoopsDuration()) : core->duration;
 }
 
-float Tween::Elapsed() const { return core ? static_cast<float>(core->elapsed) : 0; }
-int Tween::CompletedLoops() const { return core ? core->CompletedLoops() : 0; }
+float Tween::Elapsed() const {
+    return core ? static_cast<float>(core->elapsed) : 0;
+}
+int Tween::CompletedLoops() const {
+    return core ? core->CompletedLoops() : 0;
+}
 
 bool Tween::Editable(const char* what) const {
     if (!core) return false;
@@ -387,7 +409,8 @@ namespace {
 bool Controllable(const std::shared_ptr<detail::TweenCore>& core, const char* what) {
     if (!core) return false;
     if (core->nested) {
-        Log::Warning(std::string("Tween.") + what + ": a tween inside a sequence follows the sequence; ignored");
+        Log::Warning(std::string("Tween.") + what +
+                     ": a tween inside a sequence follows the sequence; ignored");
         return false;
     }
     return true;
@@ -415,7 +438,9 @@ Task<void> Tween::WaitForCompletion() const {
     return core->Done().GetTask();
 }
 
-detail::TaskAwaiter<void> Tween::operator co_await() const { return WaitForCompletion().operator co_await(); }
+detail::TaskAwaiter<void> Tween::operator co_await() const {
+    return WaitForCompletion().operator co_await();
+}
 
 // ---- sequence handle ---------------------------------------------------------------------------------
 
@@ -426,7 +451,9 @@ Sequence Sequence::Create() {
     return Sequence(core);
 }
 
-detail::SequenceCore* Sequence::Seq() const { return static_cast<detail::SequenceCore*>(core.get()); }
+detail::SequenceCore* Sequence::Seq() const {
+    return static_cast<detail::SequenceCore*>(core.get());
+}
 
 namespace {
 bool Adoptable(const Tween& tween, const detail::SequenceCore* seq, const char* what) {
@@ -512,6 +539,8 @@ Sequence& Sequence::InsertCallback(float atPosition, std::function<void()> fn) {
     return *this;
 }
 
-Sequence& Sequence::PrependCallback(std::function<void()> fn) { return InsertCallback(0, std::move(fn)); }
+Sequence& Sequence::PrependCallback(std::function<void()> fn) {
+    return InsertCallback(0, std::move(fn));
+}
 
 } // namespace engine

@@ -74,8 +74,8 @@ public:
     bool completed = false;
     bool killed = false;
     bool paused = false;
-    bool nested = false;   // driven by a sequence, not by the manager
-    uint64_t serial = 0;   // creation order
+    bool nested = false; // driven by a sequence, not by the manager
+    uint64_t serial = 0; // creation order
 
     double LoopsDuration() const; // duration * loops; +inf when looping forever
     double FullDuration() const { return delay + LoopsDuration(); }
@@ -116,22 +116,19 @@ private:
     std::shared_ptr<CompletionSource<void>> done;
 };
 
-template <class T>
-struct TweenMath {
+template <class T> struct TweenMath {
     static T Add(const T& a, const T& b) { return a + b; }
     static T Sub(const T& a, const T& b) { return a - b; }
     static T Scale(const T& a, float s) { return a * s; }
 };
-template <>
-struct TweenMath<Color> {
+template <> struct TweenMath<Color> {
     static Color Add(const Color& a, const Color& b) { return {a.r + b.r, a.g + b.g, a.b + b.b, a.a + b.a}; }
     static Color Sub(const Color& a, const Color& b) { return {a.r - b.r, a.g - b.g, a.b - b.b, a.a - b.a}; }
     static Color Scale(const Color& a, float s) { return {a.r * s, a.g * s, a.b * s, a.a * s}; }
 };
 
 // A tween of one value reached through a getter and a setter.
-template <class T>
-class ValueTween : public TweenCore {
+template <class T> class ValueTween : public TweenCore {
 public:
     std::function<T()> getter;
     std::function<void(const T&)> setter;
@@ -164,7 +161,8 @@ protected:
         } else {
             value = TweenMath<T>::Add(startValue, TweenMath<T>::Scale(changeValue, e));
             if (loopType == LoopType::Incremental)
-                value = TweenMath<T>::Add(value, TweenMath<T>::Scale(changeValue, static_cast<float>(loopIndex)));
+                value =
+                    TweenMath<T>::Add(value, TweenMath<T>::Scale(changeValue, static_cast<float>(loopIndex)));
         }
         if (setter) setter(value);
     }
@@ -180,9 +178,9 @@ public:
         int order = 0;
     };
     std::vector<Item> items;
-    double appendEnd = 0;     // where Append puts the next item
-    double lastStart = 0;     // where Join puts the next item
-    bool locked = false;      // no more items once it started
+    double appendEnd = 0; // where Append puts the next item
+    double lastStart = 0; // where Join puts the next item
+    bool locked = false;  // no more items once it started
 
     bool CanAdd(const char* what) const;
     void Add(Item item);

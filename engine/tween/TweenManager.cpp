@@ -4,7 +4,9 @@
 
 namespace engine {
 
-TweenManager& TweenManager::Get() { return World::Get().GetOrAddModule<TweenManager>(); }
+TweenManager& TweenManager::Get() {
+    return World::Get().GetOrAddModule<TweenManager>();
+}
 
 void TweenManager::Add(const std::shared_ptr<detail::TweenCore>& tween) {
     tween->serial = nextSerial++;
@@ -21,8 +23,9 @@ void TweenManager::OnTweens() {
         if (t->killed || t->nested) continue;
         t->Update(t->updateMode == TweenUpdate::Scaled ? scaled : unscaled);
     }
-    tweens.erase(std::remove_if(tweens.begin(), tweens.end(), [](const auto& t) { return t->killed || t->nested; }),
-                 tweens.end());
+    tweens.erase(
+        std::remove_if(tweens.begin(), tweens.end(), [](const auto& t) { return t->killed || t->nested; }),
+        tweens.end());
 }
 
 int TweenManager::KillTarget(const Object& target, bool complete) {
@@ -70,7 +73,8 @@ int TweenManager::ActiveCount() const {
 std::vector<Tween> TweenManager::TweensOf(const Object& target) const {
     std::vector<Tween> out;
     for (auto& t : tweens)
-        if (!t->killed && !t->nested && t->target && t->targetId == target.GetInstanceID()) out.emplace_back(t);
+        if (!t->killed && !t->nested && t->target && t->targetId == target.GetInstanceID())
+            out.emplace_back(t);
     return out;
 }
 

@@ -26,7 +26,8 @@ Tween DelayedCall(float delay, std::function<void()> fn) {
 
 namespace {
 template <class T>
-Tween On(Component& c, std::function<T()> getter, std::function<void(const T&)> setter, T end, float duration) {
+Tween On(Component& c, std::function<T()> getter, std::function<void(const T&)> setter, T end,
+         float duration) {
     Tween t(detail::NewValueTween<T>(std::move(getter), std::move(setter), end, duration));
     t.SetTarget(c);
     return t;
@@ -36,13 +37,15 @@ Tween On(Component& c, std::function<T()> getter, std::function<void(const T&)> 
 // The transform outlives any call of these lambdas: a tween whose target died is dropped first.
 Tween DOMove(Transform& t, Vector3 end, float duration) {
     Transform* p = &t;
-    return On<Vector3>(t, [p] { return p->position(); }, [p](const Vector3& v) { p->SetPosition(v); }, end, duration);
+    return On<Vector3>(
+        t, [p] { return p->position(); }, [p](const Vector3& v) { p->SetPosition(v); }, end, duration);
 }
 
 Tween DOLocalMove(Transform& t, Vector3 end, float duration) {
     Transform* p = &t;
     return On<Vector3>(
-        t, [p] { return p->localPosition(); }, [p](const Vector3& v) { p->SetLocalPosition(v); }, end, duration);
+        t, [p] { return p->localPosition(); }, [p](const Vector3& v) { p->SetLocalPosition(v); }, end,
+        duration);
 }
 
 Tween DOScale(Transform& t, Vector3 end, float duration) {
@@ -51,17 +54,21 @@ Tween DOScale(Transform& t, Vector3 end, float duration) {
         t, [p] { return p->localScale(); }, [p](const Vector3& v) { p->SetLocalScale(v); }, end, duration);
 }
 
-Tween DOScale(Transform& t, float end, float duration) { return DOScale(t, Vector3{end, end, end}, duration); }
+Tween DOScale(Transform& t, float end, float duration) {
+    return DOScale(t, Vector3{end, end, end}, duration);
+}
 
 Tween DORotate(Transform& t, float end, float duration) {
     Transform* p = &t;
-    return On<float>(t, [p] { return p->rotation(); }, [p](const float& v) { p->SetRotation(v); }, end, duration);
+    return On<float>(
+        t, [p] { return p->rotation(); }, [p](const float& v) { p->SetRotation(v); }, end, duration);
 }
 
 Tween DOLocalRotate(Transform& t, float end, float duration) {
     Transform* p = &t;
     return On<float>(
-        t, [p] { return p->localRotation(); }, [p](const float& v) { p->SetLocalRotation(v); }, end, duration);
+        t, [p] { return p->localRotation(); }, [p](const float& v) { p->SetLocalRotation(v); }, end,
+        duration);
 }
 
 float PunchCurve(float f, int vibrato, float elasticity) {
@@ -73,11 +80,13 @@ float PunchCurve(float f, int vibrato, float elasticity) {
 
 namespace {
 template <class T>
-Tween Punch(Component& c, std::function<T()> getter, std::function<void(const T&)> setter, T punch, float duration,
-            int vibrato, float elasticity) {
+Tween Punch(Component& c, std::function<T()> getter, std::function<void(const T&)> setter, T punch,
+            float duration, int vibrato, float elasticity) {
     auto tw = detail::NewValueTween<T>(std::move(getter), std::move(setter), T{}, duration);
     tw->ease = Ease::Linear;
-    tw->shape = [punch, vibrato, elasticity](float f) { return detail::TweenMath<T>::Scale(punch, PunchCurve(f, vibrato, elasticity)); };
+    tw->shape = [punch, vibrato, elasticity](float f) {
+        return detail::TweenMath<T>::Scale(punch, PunchCurve(f, vibrato, elasticity));
+    };
     Tween t(tw);
     t.SetTarget(c);
     return t;
@@ -96,7 +105,8 @@ std::vector<Vector3> ShakeKeys(Vector3 strength, int vibrato, float randomness, 
         float fade = 1.0f - static_cast<float>(i - 1) / n;
         angle += 180.0f + uni(rng) * turn; // roughly opposite the last, within `randomness`
         float r = angle * DEG2RAD;
-        keys[i] = {std::cos(r) * strength.x * fade, std::sin(r) * strength.y * fade, uni(rng) * strength.z * fade};
+        keys[i] = {std::cos(r) * strength.x * fade, std::sin(r) * strength.y * fade,
+                   uni(rng) * strength.z * fade};
     }
     return keys;
 }
@@ -111,8 +121,8 @@ Vector3 SampleKeys(const std::vector<Vector3>& keys, float f) {
 
 uint64_t shakeSeed = 1;
 
-Tween Shake(Component& c, std::function<Vector3()> getter, std::function<void(const Vector3&)> setter, float duration,
-            Vector3 strength, int vibrato, float randomness) {
+Tween Shake(Component& c, std::function<Vector3()> getter, std::function<void(const Vector3&)> setter,
+            float duration, Vector3 strength, int vibrato, float randomness) {
     auto tw = detail::NewValueTween<Vector3>(std::move(getter), std::move(setter), Vector3{}, duration);
     tw->ease = Ease::Linear;
     auto keys = std::make_shared<std::vector<Vector3>>(ShakeKeys(strength, vibrato, randomness, shakeSeed++));
@@ -126,49 +136,55 @@ Tween Shake(Component& c, std::function<Vector3()> getter, std::function<void(co
 Tween DOPunchPosition(Transform& t, Vector3 punch, float duration, int vibrato, float elasticity) {
     Transform* p = &t;
     return Punch<Vector3>(
-        t, [p] { return p->localPosition(); }, [p](const Vector3& v) { p->SetLocalPosition(v); }, punch, duration,
-        vibrato, elasticity);
+        t, [p] { return p->localPosition(); }, [p](const Vector3& v) { p->SetLocalPosition(v); }, punch,
+        duration, vibrato, elasticity);
 }
 
 Tween DOPunchScale(Transform& t, Vector3 punch, float duration, int vibrato, float elasticity) {
     Transform* p = &t;
     return Punch<Vector3>(
-        t, [p] { return p->localScale(); }, [p](const Vector3& v) { p->SetLocalScale(v); }, punch, duration, vibrato,
-        elasticity);
+        t, [p] { return p->localScale(); }, [p](const Vector3& v) { p->SetLocalScale(v); }, punch, duration,
+        vibrato, elasticity);
 }
 
 Tween DOPunchRotation(Transform& t, float punch, float duration, int vibrato, float elasticity) {
     Transform* p = &t;
     return Punch<float>(
-        t, [p] { return p->localRotation(); }, [p](const float& v) { p->SetLocalRotation(v); }, punch, duration,
-        vibrato, elasticity);
+        t, [p] { return p->localRotation(); }, [p](const float& v) { p->SetLocalRotation(v); }, punch,
+        duration, vibrato, elasticity);
 }
 
 Tween DOShakePosition(Transform& t, float duration, Vector3 strength, int vibrato, float randomness) {
     Transform* p = &t;
     return Shake(
-        t, [p] { return p->localPosition(); }, [p](const Vector3& v) { p->SetLocalPosition(v); }, duration, strength,
-        vibrato, randomness);
+        t, [p] { return p->localPosition(); }, [p](const Vector3& v) { p->SetLocalPosition(v); }, duration,
+        strength, vibrato, randomness);
 }
 
 Tween DOShakeScale(Transform& t, float duration, Vector3 strength, int vibrato, float randomness) {
     Transform* p = &t;
     return Shake(
-        t, [p] { return p->localScale(); }, [p](const Vector3& v) { p->SetLocalScale(v); }, duration, strength,
-        vibrato, randomness);
+        t, [p] { return p->localScale(); }, [p](const Vector3& v) { p->SetLocalScale(v); }, duration,
+        strength, vibrato, randomness);
 }
 
 Tween DOColor(SpriteRenderer& renderer, Color end, float duration) {
     SpriteRenderer* r = &renderer;
-    return On<Color>(renderer, [r] { return r->color; }, [r](const Color& c) { r->color = c; }, end, duration);
+    return On<Color>(
+        renderer, [r] { return r->color; }, [r](const Color& c) { r->color = c; }, end, duration);
 }
 
 Tween DOFade(SpriteRenderer& renderer, float endAlpha, float duration) {
     SpriteRenderer* r = &renderer;
-    return On<float>(renderer, [r] { return r->color.a; }, [r](const float& a) { r->color.a = a; }, endAlpha, duration);
+    return On<float>(
+        renderer, [r] { return r->color.a; }, [r](const float& a) { r->color.a = a; }, endAlpha, duration);
 }
 
-int DOKill(Object& target, bool complete) { return TweenManager::Get().KillTarget(target, complete); }
-int DOComplete(Object& target) { return TweenManager::Get().KillTarget(target, true); }
+int DOKill(Object& target, bool complete) {
+    return TweenManager::Get().KillTarget(target, complete);
+}
+int DOComplete(Object& target) {
+    return TweenManager::Get().KillTarget(target, true);
+}
 
 } // namespace engine

@@ -39,8 +39,8 @@ std::shared_ptr<ValueTween<T>> NewValueTween(std::function<T()> getter, std::fun
 
 // From the getter's value when the tween starts to `endValue`.
 template <class T>
-Tween TweenTo(std::type_identity_t<std::function<T()>> getter, std::type_identity_t<std::function<void(const T&)>> setter,
-              T endValue, float duration) {
+Tween TweenTo(std::type_identity_t<std::function<T()>> getter,
+              std::type_identity_t<std::function<void(const T&)>> setter, T endValue, float duration) {
     static_assert(detail::TWEENABLE<T>, "tweens move float, Vector2, Vector3 or Color values");
     return Tween(detail::NewValueTween<T>(std::move(getter), std::move(setter), endValue, duration));
 }
@@ -69,10 +69,12 @@ Tween DOLocalRotate(Transform& t, float endDegrees, float duration);
 // `elasticity` 0..1 is how far a swing goes past the start (0: never past it). Linear by default.
 Tween DOPunchPosition(Transform& t, Vector3 punch, float duration, int vibrato = 10, float elasticity = 1);
 Tween DOPunchScale(Transform& t, Vector3 punch, float duration, int vibrato = 10, float elasticity = 1);
-Tween DOPunchRotation(Transform& t, float punchDegrees, float duration, int vibrato = 10, float elasticity = 1);
+Tween DOPunchRotation(Transform& t, float punchDegrees, float duration, int vibrato = 10,
+                      float elasticity = 1);
 // Shakes jump to `vibrato` random offsets within `strength` (fading out) and end at the start.
 // `randomness` 0..180 degrees limits how far each new direction turns from the last.
-Tween DOShakePosition(Transform& t, float duration, Vector3 strength, int vibrato = 10, float randomness = 90);
+Tween DOShakePosition(Transform& t, float duration, Vector3 strength, int vibrato = 10,
+                      float randomness = 90);
 Tween DOShakeScale(Transform& t, float duration, Vector3 strength, int vibrato = 10, float randomness = 90);
 
 // ---- sprite renderers

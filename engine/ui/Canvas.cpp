@@ -39,7 +39,9 @@ Canvas* Canvas::rootCanvas() {
     return root;
 }
 
-RectTransform* Canvas::rectTransform() const { return GetComponent<RectTransform>(); }
+RectTransform* Canvas::rectTransform() const {
+    return GetComponent<RectTransform>();
+}
 
 Camera* Canvas::EffectiveCamera() const {
     if (Camera* c = worldCamera.Get()) return c;
@@ -62,7 +64,9 @@ std::optional<Vector2> Canvas::WorldToScreen(Vector3 world) const {
     return Vector2{s.x, s.y};
 }
 
-void Canvas::ForceUpdateCanvases() { UISystem::Get().Layout(); }
+void Canvas::ForceUpdateCanvases() {
+    UISystem::Get().Layout();
+}
 
 void Canvas::InternalOnEnable() {
     if (!GetComponent<RectTransform>()) gameObject().AddComponent<RectTransform>();

@@ -23,9 +23,12 @@ float CanvasScaler::ComputeScaleFactor(Vector2 screen) const {
     const float w = screen.x / referenceResolution.x;
     const float h = screen.y / referenceResolution.y;
     switch (screenMatchMode) {
-    case ScreenMatchMode::Expand: return std::min(w, h);
-    case ScreenMatchMode::Shrink: return std::max(w, h);
-    case ScreenMatchMode::MatchWidthOrHeight: break;
+    case ScreenMatchMode::Expand:
+        return std::min(w, h);
+    case ScreenMatchMode::Shrink:
+        return std::max(w, h);
+    case ScreenMatchMode::MatchWidthOrHeight:
+        break;
     }
     const float m = Mathf::Clamp01(matchWidthOrHeight);
     return std::exp2(std::log2(w) * (1 - m) + std::log2(h) * m);

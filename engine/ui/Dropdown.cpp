@@ -33,7 +33,9 @@ std::optional<std::string> PathBelow(const GameObject& ancestor, const GameObjec
     return std::nullopt;
 }
 
-GameObject* Below(GameObject& root, const std::string& path) { return path.empty() ? &root : root.FindChild(path); }
+GameObject* Below(GameObject& root, const std::string& path) {
+    return path.empty() ? &root : root.FindChild(path);
+}
 } // namespace
 
 void Dropdown::Reflect(TypeBuilder<Dropdown>& t) {
@@ -51,8 +53,12 @@ void Dropdown::Reflect(TypeBuilder<Dropdown>& t) {
     t.Method("SetValue", &Dropdown::SetValue);
 }
 
-void Dropdown::SetValue(int v) { Set(v, true); }
-void Dropdown::SetValueWithoutNotify(int v) { Set(v, false); }
+void Dropdown::SetValue(int v) {
+    Set(v, true);
+}
+void Dropdown::SetValueWithoutNotify(int v) {
+    Set(v, false);
+}
 
 void Dropdown::Set(int v, bool notify) {
     if (!options.empty()) v = std::clamp(v, 0, static_cast<int>(options.size()) - 1);
@@ -63,7 +69,8 @@ void Dropdown::Set(int v, bool notify) {
 }
 
 void Dropdown::AddOptions(const std::vector<std::string>& texts) {
-    for (auto& t : texts) options.push_back({t, nullptr});
+    for (auto& t : texts)
+        options.push_back({t, nullptr});
     RefreshShownValue();
 }
 
@@ -99,7 +106,8 @@ void Dropdown::Show() {
     RectTransform* tpl = itemTemplate.Get();
     Canvas* canvas = GetComponentInParent<Canvas>();
     if (!tpl || !canvas) {
-        Log::Error("Dropdown on " + gameObject().Path() + (tpl ? " is not under a canvas" : " has no template"));
+        Log::Error("Dropdown on " + gameObject().Path() +
+                   (tpl ? " is not under a canvas" : " has no template"));
         return;
     }
     Canvas* root = canvas->rootCanvas();
@@ -155,12 +163,14 @@ void Dropdown::Show() {
     listRect->UpdateLayout();
     items.clear();
     for (int i = 0; i < count; ++i) {
-        GameObject* item = i == 0 ? first : Instantiate(*first, first->parent() ? &first->parent()->transform() : nullptr);
+        GameObject* item =
+            i == 0 ? first : Instantiate(*first, first->parent() ? &first->parent()->transform() : nullptr);
         if (!item) continue;
         item->name = "Item " + std::to_string(i) + ": " + options[i].text;
         // Stacked down from where the template's item is, whatever its anchors.
         Transform& t = item->transform();
-        Vector3 down = t.parent() ? t.parent()->TransformDirection({0, -itemHeight * i, 0}) : Vector3{0, -itemHeight * i, 0};
+        Vector3 down = t.parent() ? t.parent()->TransformDirection({0, -itemHeight * i, 0})
+                                  : Vector3{0, -itemHeight * i, 0};
         t.SetPosition(firstWorld + down);
         if (textPath)
             if (GameObject* tg = Below(*item, *textPath))

@@ -13,8 +13,7 @@ namespace engine::ui {
 namespace {
 constexpr float DOUBLE_CLICK_SECONDS = 0.3f;
 
-template <class I>
-bool HasHandler(const GameObject& go) {
+template <class I> bool HasHandler(const GameObject& go) {
     for (auto& c : go.Components()) {
         if (!dynamic_cast<I*>(c.get()) || c->IsDestroyRequested()) continue;
         auto* b = dynamic_cast<Behaviour*>(c.get());
@@ -24,8 +23,7 @@ bool HasHandler(const GameObject& go) {
 }
 
 // Calls every enabled handler of I on `go`; false when there was none.
-template <class I, class F>
-bool Execute(GameObject* go, F&& f) {
+template <class I, class F> bool Execute(GameObject* go, F&& f) {
     if (!go || !go->activeInHierarchy()) return false;
     std::vector<Ref<Component>> targets;
     for (auto& c : go->Components())
@@ -43,15 +41,13 @@ bool Execute(GameObject* go, F&& f) {
     return any;
 }
 
-template <class I>
-GameObject* HandlerAbove(GameObject* go) {
+template <class I> GameObject* HandlerAbove(GameObject* go) {
     for (GameObject* g = go; g; g = g->parent())
         if (g->activeInHierarchy() && HasHandler<I>(*g)) return g;
     return nullptr;
 }
 
-template <class I, class F>
-GameObject* ExecuteHierarchy(GameObject* go, F&& f) {
+template <class I, class F> GameObject* ExecuteHierarchy(GameObject* go, F&& f) {
     GameObject* target = HandlerAbove<I>(go);
     if (target) Execute<I>(target, std::forward<F>(f));
     return target;
@@ -64,7 +60,9 @@ GameObject* CommonRoot(GameObject* a, GameObject* b) {
     return nullptr;
 }
 
-int MouseId(int button) { return MOUSE_LEFT - std::clamp(button, 0, 2); }
+int MouseId(int button) {
+    return MOUSE_LEFT - std::clamp(button, 0, 2);
+}
 } // namespace
 
 EventSystem::EventSystem() {
@@ -73,7 +71,9 @@ EventSystem::EventSystem() {
     if (pixelDragThreshold < 0) pixelDragThreshold = 0;
 }
 
-EventSystem& EventSystem::Get() { return World::Get().GetOrAddModule<EventSystem>(); }
+EventSystem& EventSystem::Get() {
+    return World::Get().GetOrAddModule<EventSystem>();
+}
 
 void EventSystem::Feed(const PointerEvent& e) {
     InputEvent ie;
@@ -157,10 +157,18 @@ void EventSystem::Process(const PointerEvent& e) {
     p.worldPosition = world;
 
     switch (e.type) {
-    case PointerEventType::Down: Down(p, hit); break;
-    case PointerEventType::Move: Move(p, hit, touch); break;
-    case PointerEventType::Up: Up(p, hit, false); break;
-    case PointerEventType::Cancel: Up(p, hit, true); break;
+    case PointerEventType::Down:
+        Down(p, hit);
+        break;
+    case PointerEventType::Move:
+        Move(p, hit, touch);
+        break;
+    case PointerEventType::Up:
+        Up(p, hit, false);
+        break;
+    case PointerEventType::Cancel:
+        Up(p, hit, true);
+        break;
     }
     if (touch && (e.type == PointerEventType::Up || e.type == PointerEventType::Cancel)) pointers.erase(id);
 }
@@ -190,7 +198,8 @@ void EventSystem::EnterExit(PointerEventData& p, GameObject* target) {
     p.pointerEnter = Ref<GameObject>(target);
     // The target's chain up to the common root, each once.
     std::vector<Ref<GameObject>> chain;
-    for (GameObject* g = target; g && g != common; g = g->parent()) chain.emplace_back(g);
+    for (GameObject* g = target; g && g != common; g = g->parent())
+        chain.emplace_back(g);
     for (auto& ref : chain) {
         GameObject* g = ref.Get();
         if (!g) continue;
@@ -208,7 +217,8 @@ void EventSystem::Down(PointerEventData& p, GameObject* hit) {
     p.pointerPressRaycast = Ref<GameObject>(hit);
     EnterExit(p, hit);
 
-    GameObject* pressed = ExecuteHierarchy<IPointerDownHandler>(hit, [&](IPointerDownHandler& h) { h.OnPointerDown(p); });
+    GameObject* pressed =
+        ExecuteHierarchy<IPointerDownHandler>(hit, [&](IPointerDownHandler& h) { h.OnPointerDown(p); });
     if (!pressed) pressed = HandlerAbove<IPointerClickHandler>(hit);
     const float now = Time::unscaledTime();
     if (pressed && pressed == p.lastPress.Get() && now - p.clickTime < DOUBLE_CLICK_SECONDS)
@@ -254,7 +264,8 @@ void EventSystem::Move(PointerEventData& p, GameObject* hit, bool hover) {
 void EventSystem::Up(PointerEventData& p, GameObject* hit, bool cancel) {
     // Up is also a last move: a drag follows the finger to where it was lifted.
     if (p.dragging && p.delta.SqrMagnitude() > 0)
-        if (GameObject* d = p.pointerDrag.Get()) Execute<IDragHandler>(d, [&](IDragHandler& h) { h.OnDrag(p); });
+        if (GameObject* d = p.pointerDrag.Get())
+            Execute<IDragHandler>(d, [&](IDragHandler& h) { h.OnDrag(p); });
     if (GameObject* pressed = p.pointerPress.Get()) {
         Execute<IPointerUpHandler>(pressed, [&](IPointerUpHandler& h) { h.OnPointerUp(p); });
         // The up handlers ran first: a press they made ineligible, or an object they took away,
@@ -263,10 +274,10 @@ void EventSystem::Up(PointerEventData& p, GameObject* hit, bool cancel) {
         if (!cancel && p.eligibleForClick && p.pointerPress.Get() && clickTarget == p.pointerPress.Get())
             Execute<IPointerClickHandler>(clickTarget, [&](IPointerClickHandler& h) { h.OnPointerClick(p); });
     }
-    if (!cancel && p.dragging)
-        ExecuteHierarchy<IDropHandler>(hit, [&](IDropHandler& h) { h.OnDrop(p); });
+    if (!cancel && p.dragging) ExecuteHierarchy<IDropHandler>(hit, [&](IDropHandler& h) { h.OnDrop(p); });
     if (p.dragging)
-        if (GameObject* d = p.pointerDrag.Get()) Execute<IEndDragHandler>(d, [&](IEndDragHandler& h) { h.OnEndDrag(p); });
+        if (GameObject* d = p.pointerDrag.Get())
+            Execute<IEndDragHandler>(d, [&](IEndDragHandler& h) { h.OnEndDrag(p); });
     p.eligibleForClick = false;
     p.pointerPress.Reset();
     p.rawPointerPress.Reset();
@@ -293,7 +304,9 @@ void EventSystem::ProcessScroll(Vector2 position, Vector2 steps) {
     p.scrollDelta = {};
 }
 
-bool EventSystem::IsPointerOverUI(Vector2 screen) const { return HitAt(screen, nullptr) != nullptr; }
+bool EventSystem::IsPointerOverUI(Vector2 screen) const {
+    return HitAt(screen, nullptr) != nullptr;
+}
 
 bool EventSystem::IsPointerOverUI(int pointerId) const {
     if (pointerId < 0) {

@@ -81,7 +81,8 @@ struct FontLibrary::Impl {
         TTF_Font* f = Open(boldFile.empty() ? file : boldFile, size, bold && boldFile.empty());
         if (!f && font != DEFAULT_FONT) {
             if (reported.insert(font).second)
-                Log::Error("UI text: cannot read font '" + font + "' (" + TTF_GetError() + "); using " + DEFAULT_FONT);
+                Log::Error("UI text: cannot read font '" + font + "' (" + TTF_GetError() + "); using " +
+                           DEFAULT_FONT);
             const Face* fallback = FaceFor(DEFAULT_FONT, bold, size);
             Face alias = fallback ? *fallback : Face{};
             alias.borrowed = true;
@@ -89,7 +90,8 @@ struct FontLibrary::Impl {
             return fallback;
         }
         if (!f && reported.insert(font).second)
-            Log::Error("UI text: cannot read font '" + font + "' (" + TTF_GetError() + "); text is not drawn");
+            Log::Error("UI text: cannot read font '" + font + "' (" + TTF_GetError() +
+                       "); text is not drawn");
         Face face{f, f ? nextFaceId++ : 0};
         faces[key] = face;
         return f ? &faces[key] : nullptr;
@@ -164,7 +166,8 @@ struct FontLibrary::Impl {
         // The bitmap's inked box: the surface spans the font's whole height from its ascent down.
         int x0 = argb->w, y0 = argb->h, x1 = -1, y1 = -1;
         auto alphaAt = [&](int x, int y) {
-            const uint32_t* row = reinterpret_cast<const uint32_t*>(static_cast<const uint8_t*>(argb->pixels) + y * argb->pitch);
+            const uint32_t* row = reinterpret_cast<const uint32_t*>(
+                static_cast<const uint8_t*>(argb->pixels) + y * argb->pitch);
             return static_cast<uint8_t>(row[x] >> 24);
         };
         for (int y = 0; y < argb->h; ++y)
@@ -195,7 +198,8 @@ struct FontLibrary::Impl {
         }
         scratch.assign(static_cast<size_t>(w) * h * 4, 255);
         for (int y = 0; y < h; ++y)
-            for (int x = 0; x < w; ++x) scratch[(static_cast<size_t>(y) * w + x) * 4 + 3] = alphaAt(x0 + x, y0 + y);
+            for (int x = 0; x < w; ++x)
+                scratch[(static_cast<size_t>(y) * w + x) * 4 + 3] = alphaAt(x0 + x, y0 + y);
         const int ascent = TTF_FontAscent(face.font);
         SDL_UnlockSurface(argb);
         SDL_FreeSurface(argb);
@@ -250,8 +254,14 @@ bool FontLibrary::HasGlyph(const std::string& font, bool bold, uint32_t cp) {
     return face && TTF_GlyphIsProvided32(face->font, cp);
 }
 
-const TextureHandle& FontLibrary::Atlas() { return impl->atlas; }
-uint64_t FontLibrary::Generation() const { return impl->generation; }
-void FontLibrary::ClearAtlas() { impl->Clear(); }
+const TextureHandle& FontLibrary::Atlas() {
+    return impl->atlas;
+}
+uint64_t FontLibrary::Generation() const {
+    return impl->generation;
+}
+void FontLibrary::ClearAtlas() {
+    impl->Clear();
+}
 
 } // namespace engine::ui

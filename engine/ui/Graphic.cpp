@@ -29,7 +29,9 @@ void UIMesh::AddQuad(const UIVertex& tl, const UIVertex& tr, const UIVertex& br,
     indices.insert(indices.end(), {i, i + 1, i + 2, i, i + 2, i + 3});
 }
 
-void UIMesh::AddTriangle(int a, int b, int c) { indices.insert(indices.end(), {a, b, c}); }
+void UIMesh::AddTriangle(int a, int b, int c) {
+    indices.insert(indices.end(), {a, b, c});
+}
 
 void Graphic::SetColor(Color c) {
     if (c == color) return;
@@ -37,11 +39,17 @@ void Graphic::SetColor(Color c) {
     SetVerticesDirty();
 }
 
-RectTransform* Graphic::rectTransform() const { return owner ? GetComponent<RectTransform>() : nullptr; }
+RectTransform* Graphic::rectTransform() const {
+    return owner ? GetComponent<RectTransform>() : nullptr;
+}
 
-Canvas* Graphic::canvas() const { return owner ? GetComponentInParent<Canvas>(true) : nullptr; }
+Canvas* Graphic::canvas() const {
+    return owner ? GetComponentInParent<Canvas>(true) : nullptr;
+}
 
-void Graphic::SetVerticesDirty() { dirty = true; }
+void Graphic::SetVerticesDirty() {
+    dirty = true;
+}
 
 float Graphic::CurrentCanvasScale() const {
     Canvas* c = canvas();
@@ -53,7 +61,8 @@ float Graphic::CurrentCanvasScale() const {
 
 bool Graphic::NeedsRebuild() const {
     RectTransform* rt = rectTransform();
-    return (rt && rt->ShapeVersion() != builtShape) || CurrentCanvasScale() != builtScale || color != builtColor;
+    return (rt && rt->ShapeVersion() != builtShape) || CurrentCanvasScale() != builtScale ||
+           color != builtColor;
 }
 
 const UIMesh& Graphic::mesh() {
@@ -101,7 +110,9 @@ bool Graphic::RaycastWorld(Vector3 world) const {
     return rt && rt->ContainsWorldPoint(world);
 }
 
-void Graphic::InternalOnEnable() { dirty = true; }
+void Graphic::InternalOnEnable() {
+    dirty = true;
+}
 void Graphic::InternalOnDisable() {}
 
 void MeshModifier::SetDirty() {

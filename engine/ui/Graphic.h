@@ -18,7 +18,7 @@ class RectTransform;
 struct UIVertex {
     Vector2 position; // local, canvas units, origin at the pivot
     Color color;
-    Vector2 uv;       // 0..1, bottom-left origin
+    Vector2 uv; // 0..1, bottom-left origin
 };
 
 struct UIMesh {

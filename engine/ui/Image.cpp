@@ -33,7 +33,9 @@ const bool registered = [] {
     return true;
 }();
 
-UIVertex V(float x, float y, float u, float v, Color c) { return {{x, y}, c, {u, v}}; }
+UIVertex V(float x, float y, float u, float v, Color c) {
+    return {{x, y}, c, {u, v}};
+}
 
 // A rect and the part of the texture on it.
 struct Patch {
@@ -57,11 +59,13 @@ Vector2 EdgePoint(float degrees) {
 } // namespace
 
 Image::Built Image::Current() const {
-    return {sprite, type, preserveAspect, fillMethod, fillAmount, fillOrigin, fillClockwise, fillCenter, border,
-            pixelsPerUnitMultiplier};
+    return {sprite,     type,          preserveAspect, fillMethod, fillAmount,
+            fillOrigin, fillClockwise, fillCenter,     border,     pixelsPerUnitMultiplier};
 }
 
-bool Image::NeedsRebuild() const { return Graphic::NeedsRebuild() || !(Current() == built); }
+bool Image::NeedsRebuild() const {
+    return Graphic::NeedsRebuild() || !(Current() == built);
+}
 
 void Image::SetNativeSize() {
     RectTransform* rt = rectTransform();
@@ -94,7 +98,8 @@ void Image::OnPopulateMesh(UIMesh& m) {
         }
     }
 
-    if (type == ImageType::Sliced && sprite && (border.left + border.right + border.top + border.bottom) > 0) {
+    if (type == ImageType::Sliced && sprite &&
+        (border.left + border.right + border.top + border.bottom) > 0) {
         float k = (100.0f / sprite->pixelsPerUnit()) / std::max(1e-3f, pixelsPerUnitMultiplier);
         float l = border.left * k, rr = border.right * k, b = border.bottom * k, t = border.top * k;
         // Borders wider than the rect shrink together.
@@ -108,7 +113,8 @@ void Image::OnPopulateMesh(UIMesh& m) {
             b *= s;
             t *= s;
         }
-        float sw = static_cast<float>(std::max(1, sprite->width())), sh = static_cast<float>(std::max(1, sprite->height()));
+        float sw = static_cast<float>(std::max(1, sprite->width())),
+              sh = static_cast<float>(std::max(1, sprite->height()));
         const float xs[4] = {r.xMin(), r.xMin() + l, r.xMax() - rr, r.xMax()};
         const float ys[4] = {r.yMin(), r.yMin() + b, r.yMax() - t, r.yMax()};
         const float us[4] = {0, border.left / sw, 1 - border.right / sw, 1};
@@ -175,7 +181,8 @@ void Image::OnPopulateMesh(UIMesh& m) {
     };
     const int centre = static_cast<int>(m.vertices.size());
     m.vertices.push_back(place({0, 0}));
-    for (float d : rel) m.vertices.push_back(place(EdgePoint(start + dir * d)));
+    for (float d : rel)
+        m.vertices.push_back(place(EdgePoint(start + dir * d)));
     for (size_t i = 1; i < rel.size(); ++i) {
         int a = centre + static_cast<int>(i), b = a + 1;
         // Counter-clockwise triangles whatever the fill direction.

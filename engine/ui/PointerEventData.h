@@ -41,7 +41,7 @@ public:
     Ref<GameObject> rawPointerPress;       // the hit when it went down
     Ref<GameObject> pointerDrag;           // the object being dragged
     Ref<GameObject> lastPress;
-    std::vector<Ref<GameObject>> hovered;  // the objects the pointer is inside, hit first
+    std::vector<Ref<GameObject>> hovered; // the objects the pointer is inside, hit first
 
     bool used = false;
     void Use() { used = true; }

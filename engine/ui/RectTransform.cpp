@@ -11,11 +11,14 @@ const bool registered = RegisterType<RectTransform>("RectTransform", [](TypeBuil
     t.Property<Vector2>("anchorMin", &RectTransform::anchorMin, &RectTransform::SetAnchorMin);
     t.Property<Vector2>("anchorMax", &RectTransform::anchorMax, &RectTransform::SetAnchorMax);
     t.Property<Vector2>("pivot", &RectTransform::pivot, &RectTransform::SetPivot);
-    t.Property<Vector2>("anchoredPosition", &RectTransform::anchoredPosition, &RectTransform::SetAnchoredPosition);
+    t.Property<Vector2>("anchoredPosition", &RectTransform::anchoredPosition,
+                        &RectTransform::SetAnchoredPosition);
     t.Property<Vector2>("sizeDelta", &RectTransform::sizeDelta, &RectTransform::SetSizeDelta);
 });
 
-float Lerp(float a, float b, float t) { return a + (b - a) * t; }
+float Lerp(float a, float b, float t) {
+    return a + (b - a) * t;
+}
 } // namespace
 
 RectTransform* RectTransform::ParentRect() const {
@@ -39,12 +42,19 @@ Vector2 RectTransform::AnchorReference() const {
     RectTransform* p = ParentRect();
     if (!p) return {};
     Rect pr = p->rect();
-    return {pr.x + pr.width * Lerp(aMin.x, aMax.x, pivotValue.x), pr.y + pr.height * Lerp(aMin.y, aMax.y, pivotValue.y)};
+    return {pr.x + pr.width * Lerp(aMin.x, aMax.x, pivotValue.x),
+            pr.y + pr.height * Lerp(aMin.y, aMax.y, pivotValue.y)};
 }
 
 void RectTransform::Reconcile() const {
-    if (!haveWritten) return;
     Vector2 now = transform().localPosition();
+    if (!haveWritten) {
+        // Outside any rect (a world-space canvas, a tree being built) the object stays where it was put.
+        if (!ParentRect()) anchored = now;
+        written = now;
+        haveWritten = true;
+        return;
+    }
     if (now == written) return;
     // Someone moved the Transform: that is the new anchored position in the parent as it is now.
     anchored = now - AnchorReference();
@@ -177,7 +187,8 @@ std::array<Vector3, 4> RectTransform::GetLocalCorners() const {
 std::array<Vector3, 4> RectTransform::GetWorldCorners() const {
     auto c = GetLocalCorners();
     Affine2D m = transform().LocalToWorld();
-    for (auto& p : c) p = m.Apply(p);
+    for (auto& p : c)
+        p = m.Apply(p);
     return c;
 }
 
@@ -186,12 +197,24 @@ bool RectTransform::ContainsWorldPoint(Vector3 world) const {
     return rect().Contains({local.x, local.y});
 }
 
-Vector3 RectTransform::localPosition() const { return transform().localPosition(); }
-Vector3 RectTransform::position() const { return transform().position(); }
-Vector3 RectTransform::localScale() const { return transform().localScale(); }
-void RectTransform::SetLocalScale(Vector3 s) { transform().SetLocalScale(s); }
-float RectTransform::localRotation() const { return transform().localRotation(); }
-void RectTransform::SetLocalRotation(float degrees) { transform().SetLocalRotation(degrees); }
+Vector3 RectTransform::localPosition() const {
+    return transform().localPosition();
+}
+Vector3 RectTransform::position() const {
+    return transform().position();
+}
+Vector3 RectTransform::localScale() const {
+    return transform().localScale();
+}
+void RectTransform::SetLocalScale(Vector3 s) {
+    transform().SetLocalScale(s);
+}
+float RectTransform::localRotation() const {
+    return transform().localRotation();
+}
+void RectTransform::SetLocalRotation(float degrees) {
+    transform().SetLocalRotation(degrees);
+}
 
 void RectTransform::DriveAsCanvasRoot(Vector2 size, Vector3 worldCentre, float scale) {
     aMin = aMax = {0, 0};

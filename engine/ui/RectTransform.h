@@ -8,8 +8,9 @@
 // anchors plus offsetMin/offsetMax. For fixed anchors (min == max) sizeDelta is the size; for
 // stretched anchors it is what the size adds to the anchored span. anchoredPosition is the pivot's
 // offset from the anchor point (the anchors' span interpolated at the pivot). A parent without a
-// RectTransform counts as an empty rect at its origin. Everything is recomputed when a value
-// changes (the object and those below it) and again once a frame in the UI slot.
+// RectTransform counts as an empty rect at its origin, and such a root keeps the position its
+// Transform had when the RectTransform came. Everything is recomputed when a value changes (the
+// object and those below it) and again once a frame in the UI slot.
 #include "engine/core/Component.h"
 #include "engine/core/Math.h"
 #include "engine/ui/Rect.h"

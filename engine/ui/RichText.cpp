@@ -12,16 +12,17 @@ struct Named {
     uint32_t rgba;
 };
 constexpr Named COLOR_NAMES[] = {
-    {"aqua", 0x00ffffff},      {"black", 0x000000ff},     {"blue", 0x0000ffff},   {"brown", 0xa52a2aff},
-    {"cyan", 0x00ffffff},      {"darkblue", 0x0000a0ff},  {"fuchsia", 0xff00ffff}, {"green", 0x008000ff},
-    {"grey", 0x808080ff},      {"gray", 0x808080ff},      {"lightblue", 0xadd8e6ff}, {"lime", 0x00ff00ff},
-    {"magenta", 0xff00ffff},   {"maroon", 0x800000ff},    {"navy", 0x000080ff},   {"olive", 0x808000ff},
-    {"orange", 0xffa500ff},    {"purple", 0x800080ff},    {"red", 0xff0000ff},    {"silver", 0xc0c0c0ff},
-    {"teal", 0x008080ff},      {"white", 0xffffffff},     {"yellow", 0xffff00ff},
+    {"aqua", 0x00ffffff},    {"black", 0x000000ff},    {"blue", 0x0000ffff},      {"brown", 0xa52a2aff},
+    {"cyan", 0x00ffffff},    {"darkblue", 0x0000a0ff}, {"fuchsia", 0xff00ffff},   {"green", 0x008000ff},
+    {"grey", 0x808080ff},    {"gray", 0x808080ff},     {"lightblue", 0xadd8e6ff}, {"lime", 0x00ff00ff},
+    {"magenta", 0xff00ffff}, {"maroon", 0x800000ff},   {"navy", 0x000080ff},      {"olive", 0x808000ff},
+    {"orange", 0xffa500ff},  {"purple", 0x800080ff},   {"red", 0xff0000ff},       {"silver", 0xc0c0c0ff},
+    {"teal", 0x008080ff},    {"white", 0xffffffff},    {"yellow", 0xffff00ff},
 };
 
 Color FromRgba(uint32_t v) {
-    return {((v >> 24) & 255) / 255.0f, ((v >> 16) & 255) / 255.0f, ((v >> 8) & 255) / 255.0f, (v & 255) / 255.0f};
+    return {((v >> 24) & 255) / 255.0f, ((v >> 16) & 255) / 255.0f, ((v >> 8) & 255) / 255.0f,
+            (v & 255) / 255.0f};
 }
 
 std::string Lower(std::string_view s) {
@@ -31,7 +32,8 @@ std::string Lower(std::string_view s) {
 }
 
 std::string_view Unquote(std::string_view v) {
-    if (v.size() >= 2 && (v.front() == '"' || v.front() == '\'') && v.back() == v.front()) return v.substr(1, v.size() - 2);
+    if (v.size() >= 2 && (v.front() == '"' || v.front() == '\'') && v.back() == v.front())
+        return v.substr(1, v.size() - 2);
     return v;
 }
 
@@ -118,7 +120,9 @@ std::vector<RichChar> ParseRichText(std::string_view utf8, bool rich) {
     out.reserve(text.size());
     Style cur{Tag::Bold, false, false, false, Color::White(), 0};
     std::vector<Style> stack; // the style before each open tag, with that tag
-    auto emit = [&](uint32_t cp) { out.push_back({cp, cur.bold, cur.italic, cur.hasColor, cur.color, cur.size}); };
+    auto emit = [&](uint32_t cp) {
+        out.push_back({cp, cur.bold, cur.italic, cur.hasColor, cur.color, cur.size});
+    };
 
     size_t i = 0;
     while (i < text.size()) {
@@ -147,11 +151,16 @@ std::vector<RichChar> ParseRichText(std::string_view utf8, bool rich) {
                 std::string name = Lower(body.substr(1));
                 Tag t;
                 bool known = true;
-                if (name == "b") t = Tag::Bold;
-                else if (name == "i") t = Tag::Italic;
-                else if (name == "color") t = Tag::Color;
-                else if (name == "size") t = Tag::Size;
-                else known = false;
+                if (name == "b")
+                    t = Tag::Bold;
+                else if (name == "i")
+                    t = Tag::Italic;
+                else if (name == "color")
+                    t = Tag::Color;
+                else if (name == "size")
+                    t = Tag::Size;
+                else
+                    known = false;
                 if (known) {
                     // Close the innermost open tag of that kind (and what was opened inside it).
                     for (size_t k = stack.size(); k-- > 0;)

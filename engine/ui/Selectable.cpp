@@ -28,7 +28,9 @@ const bool registered = [] {
     return true;
 }();
 
-Color Times(Color c, float k) { return {c.r * k, c.g * k, c.b * k, c.a * k}; }
+Color Times(Color c, float k) {
+    return {c.r * k, c.g * k, c.b * k, c.a * k};
+}
 } // namespace
 
 void Selectable::SetInteractable(bool value) {
@@ -59,10 +61,18 @@ void Selectable::UpdateVisualState(bool instant) {
     if (!g) return;
     Color c = colors.normalColor;
     switch (s) {
-    case SelectionState::Normal: c = colors.normalColor; break;
-    case SelectionState::Highlighted: c = colors.highlightedColor; break;
-    case SelectionState::Pressed: c = colors.pressedColor; break;
-    case SelectionState::Disabled: c = colors.disabledColor; break;
+    case SelectionState::Normal:
+        c = colors.normalColor;
+        break;
+    case SelectionState::Highlighted:
+        c = colors.highlightedColor;
+        break;
+    case SelectionState::Pressed:
+        c = colors.pressedColor;
+        break;
+    case SelectionState::Disabled:
+        c = colors.disabledColor;
+        break;
     }
     g->CrossFadeColor(Times(c, colors.colorMultiplier), instant ? 0 : colors.fadeDuration);
 }
@@ -105,7 +115,8 @@ void Selectable::InternalOnDisable() {
     if (World* w = World::Current())
         if (auto* ui = w->FindModule<UISystem>()) ui->Remove(*this);
     // A disabled control shows its normal colours, like one never touched.
-    if (Graphic* g = targetGraphic.Get()) g->CrossFadeColor(Times(colors.normalColor, colors.colorMultiplier), 0);
+    if (Graphic* g = targetGraphic.Get())
+        g->CrossFadeColor(Times(colors.normalColor, colors.colorMultiplier), 0);
 }
 
 } // namespace engine::ui

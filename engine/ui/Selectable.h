@@ -65,5 +65,4 @@ private:
     bool shownOnce = false;
 };
 
-
 } // namespace engine::ui

@@ -41,15 +41,21 @@ void Slider::Set(float v, bool notify) {
     if (notify) onValueChanged.Invoke(val);
 }
 
-void Slider::SetValue(float v) { Set(v, true); }
-void Slider::SetValueWithoutNotify(float v) { Set(v, false); }
+void Slider::SetValue(float v) {
+    Set(v, true);
+}
+void Slider::SetValueWithoutNotify(float v) {
+    Set(v, false);
+}
 
 float Slider::normalizedValue() const {
     if (Mathf::Approximately(minV, maxV)) return 0;
     return Mathf::Clamp01((val - minV) / (maxV - minV));
 }
 
-void Slider::SetNormalizedValue(float n) { SetValue(minV + (maxV - minV) * Mathf::Clamp01(n)); }
+void Slider::SetNormalizedValue(float n) {
+    SetValue(minV + (maxV - minV) * Mathf::Clamp01(n));
+}
 
 void Slider::SetMinValue(float v) {
     minV = v;
@@ -75,8 +81,10 @@ void Slider::UpdateVisuals() {
     const float n = normalizedValue();
     const int axis = Horizontal() ? 0 : 1;
     auto setAxis = [axis](Vector2 v, float x) {
-        if (axis == 0) v.x = x;
-        else v.y = x;
+        if (axis == 0)
+            v.x = x;
+        else
+            v.y = x;
         return v;
     };
     if (RectTransform* fill = fillRect.Get()) {
@@ -102,7 +110,9 @@ void Slider::InternalOnEnable() {
     UpdateVisuals();
 }
 
-void Slider::OnInitializePotentialDrag(PointerEventData& e) { e.useDragThreshold = false; }
+void Slider::OnInitializePotentialDrag(PointerEventData& e) {
+    e.useDragThreshold = false;
+}
 
 void Slider::OnPointerDown(PointerEventData& e) {
     Selectable::OnPointerDown(e);
@@ -111,7 +121,8 @@ void Slider::OnPointerDown(PointerEventData& e) {
     Canvas* canvas = GetComponentInParent<Canvas>();
     RectTransform* handle = handleRect.Get();
     if (canvas && handle) {
-        if (auto world = canvas->rootCanvas()->ScreenToWorld(e.position); world && handle->ContainsWorldPoint(*world)) {
+        if (auto world = canvas->rootCanvas()->ScreenToWorld(e.position);
+            world && handle->ContainsWorldPoint(*world)) {
             Rect r = handle->rect();
             Vector3 centre = handle->transform().TransformPoint({r.center().x, r.center().y, 0});
             grabOffset = *world - centre;
@@ -139,7 +150,8 @@ void Slider::UpdateDrag(const PointerEventData& e) {
     if (!world) return;
     Vector3 local = area->transform().InverseTransformPoint(*world - grabOffset);
     Rect r = area->rect();
-    float n = Horizontal() ? (r.width > 0 ? (local.x - r.x) / r.width : 0) : (r.height > 0 ? (local.y - r.y) / r.height : 0);
+    float n = Horizontal() ? (r.width > 0 ? (local.x - r.x) / r.width : 0)
+                           : (r.height > 0 ? (local.y - r.y) / r.height : 0);
     n = Mathf::Clamp01(n);
     SetNormalizedValue(Reversed() ? 1 - n : n);
 }

@@ -8,8 +8,7 @@
 #include "engine/ui/UIEvent.h"
 
 namespace engine {
-template <class T>
-class TypeBuilder;
+template <class T> class TypeBuilder;
 }
 
 namespace engine::ui {
@@ -55,8 +54,12 @@ private:
     float Clamp(float v) const;
     void Set(float v, bool notify);
     void UpdateDrag(const PointerEventData& e);
-    bool Horizontal() const { return dir == SliderDirection::LeftToRight || dir == SliderDirection::RightToLeft; }
-    bool Reversed() const { return dir == SliderDirection::RightToLeft || dir == SliderDirection::TopToBottom; }
+    bool Horizontal() const {
+        return dir == SliderDirection::LeftToRight || dir == SliderDirection::RightToLeft;
+    }
+    bool Reversed() const {
+        return dir == SliderDirection::RightToLeft || dir == SliderDirection::TopToBottom;
+    }
 
     float minV = 0, maxV = 1, val = 0;
     bool whole = false;

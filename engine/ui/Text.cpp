@@ -29,13 +29,15 @@ const bool registered = RegisterType<Text>("Text", [](TypeBuilder<Text>& t) {
 constexpr float ITALIC_SLANT = 0.2f; // x offset per unit of height above the baseline
 const std::string EMPTY;
 
-bool IsSpace(uint32_t cp) { return cp == ' ' || cp == '\t' || cp == 0xa0 || cp == 0x3000; }
+bool IsSpace(uint32_t cp) {
+    return cp == ' ' || cp == '\t' || cp == 0xa0 || cp == 0x3000;
+}
 } // namespace
 
 struct Text::Layout {
     struct Char {
         RichChar rc;
-        int raster = 0;   // pixel size
+        int raster = 0; // pixel size
         bool bold = false, italic = false;
         float advance = 0; // canvas units, kerning included
         bool drawable = false;
@@ -49,12 +51,14 @@ struct Text::Layout {
     std::vector<Char> chars;
     std::vector<Line> lines;
     float scale = 1;
-    float height = 0;   // of the lines kept
+    float height = 0; // of the lines kept
     bool truncated = false;
     float widest = 0;
 };
 
-const std::string& Text::TextOrEmpty() const { return value ? *value : EMPTY; }
+const std::string& Text::TextOrEmpty() const {
+    return value ? *value : EMPTY;
+}
 
 void Text::SetText(std::optional<std::string> text) {
     if (text == value) return;
@@ -77,7 +81,8 @@ Text::Settings Text::Current() const {
 }
 
 bool Text::NeedsRebuild() const {
-    return Graphic::NeedsRebuild() || !(Current() == built) || FontLibrary::Get().Generation() != builtGeneration;
+    return Graphic::NeedsRebuild() || !(Current() == built) ||
+           FontLibrary::Get().Generation() != builtGeneration;
 }
 
 void Text::Arrange(Layout& out, int size, float width, float height, bool wrap, bool truncate) const {
@@ -141,7 +146,8 @@ void Text::Arrange(Layout& out, int size, float width, float height, bool wrap, 
                 start = i;
             }
             x = 0;
-            for (int k = start; k < i; ++k) x += out.chars[k].advance;
+            for (int k = start; k < i; ++k)
+                x += out.chars[k].advance;
             lastBreak = -1;
         }
         if (space) lastBreak = i;
@@ -155,9 +161,11 @@ void Text::Arrange(Layout& out, int size, float width, float height, bool wrap, 
     out.widest = 0;
     for (auto& line : out.lines) {
         int end = line.end;
-        while (end > line.start && (IsSpace(out.chars[end - 1].shown) || out.chars[end - 1].shown == '\r')) --end;
+        while (end > line.start && (IsSpace(out.chars[end - 1].shown) || out.chars[end - 1].shown == '\r'))
+            --end;
         float w = 0;
-        for (int k = line.start; k < end; ++k) w += out.chars[k].advance;
+        for (int k = line.start; k < end; ++k)
+            w += out.chars[k].advance;
         line.width = w;
         out.widest = std::max(out.widest, w);
         FontMetrics m = base;
@@ -195,7 +203,8 @@ void Text::Arrange(Layout& out, int size, float width, float height, bool wrap, 
     if (keep < out.lines.size()) {
         out.lines.resize(keep);
         used = 0;
-        for (size_t i = 0; i < keep; ++i) used += out.lines[i].lineSkip * (i + 1 < keep ? lineSpacing : 1.0f);
+        for (size_t i = 0; i < keep; ++i)
+            used += out.lines[i].lineSkip * (i + 1 < keep ? lineSpacing : 1.0f);
     }
     out.height = used;
 }
@@ -218,7 +227,8 @@ void Text::OnPopulateMesh(UIMesh& mesh) {
 
     Layout layout;
     layout.scale = BuildScale() > 0 ? BuildScale() : 1;
-    for (const RichChar& rc : ParseRichText(*value, supportRichText)) layout.chars.push_back({rc});
+    for (const RichChar& rc : ParseRichText(*value, supportRichText))
+        layout.chars.push_back({rc});
     const bool wrap = horizontalOverflow == HorizontalWrapMode::Wrap;
     const bool truncate = verticalOverflow == VerticalWrapMode::Truncate;
 
@@ -272,7 +282,8 @@ void Text::OnPopulateMesh(UIMesh& mesh) {
                         float slantTop = c.italic ? (y1 - baseline) * ITALIC_SLANT : 0;
                         float slantBottom = c.italic ? (y0 - baseline) * ITALIC_SLANT : 0;
                         Color col = color;
-                        if (c.rc.hasColor) col = {c.rc.color.r, c.rc.color.g, c.rc.color.b, c.rc.color.a * color.a};
+                        if (c.rc.hasColor)
+                            col = {c.rc.color.r, c.rc.color.g, c.rc.color.b, c.rc.color.a * color.a};
                         mesh.AddQuad({{x0 + slantTop, y1}, col, {g.uvMin.x, g.uvMax.y}},
                                      {{x1 + slantTop, y1}, col, {g.uvMax.x, g.uvMax.y}},
                                      {{x1 + slantBottom, y0}, col, {g.uvMax.x, g.uvMin.y}},
@@ -311,7 +322,8 @@ float Text::preferredWidth() {
     Layout layout;
     float sc = CurrentCanvasScale();
     layout.scale = sc > 0 ? sc : 1;
-    for (const RichChar& rc : ParseRichText(*value, supportRichText)) layout.chars.push_back({rc});
+    for (const RichChar& rc : ParseRichText(*value, supportRichText))
+        layout.chars.push_back({rc});
     Arrange(layout, fontSize, 0, 0, false, false);
     return layout.widest;
 }
@@ -322,8 +334,10 @@ float Text::preferredHeight() {
     Layout layout;
     float sc = CurrentCanvasScale();
     layout.scale = sc > 0 ? sc : 1;
-    for (const RichChar& rc : ParseRichText(*value, supportRichText)) layout.chars.push_back({rc});
-    Arrange(layout, fontSize, rt ? rt->rect().width : 0, 0, horizontalOverflow == HorizontalWrapMode::Wrap, false);
+    for (const RichChar& rc : ParseRichText(*value, supportRichText))
+        layout.chars.push_back({rc});
+    Arrange(layout, fontSize, rt ? rt->rect().width : 0, 0, horizontalOverflow == HorizontalWrapMode::Wrap,
+            false);
     return layout.height;
 }
 

@@ -19,9 +19,15 @@
 namespace engine::ui {
 
 enum class TextAnchor {
-    UpperLeft = 0, UpperCenter = 1, UpperRight = 2,
-    MiddleLeft = 3, MiddleCenter = 4, MiddleRight = 5,
-    LowerLeft = 6, LowerCenter = 7, LowerRight = 8,
+    UpperLeft = 0,
+    UpperCenter = 1,
+    UpperRight = 2,
+    MiddleLeft = 3,
+    MiddleCenter = 4,
+    MiddleRight = 5,
+    LowerLeft = 6,
+    LowerCenter = 7,
+    LowerRight = 8,
 };
 enum class HorizontalWrapMode { Wrap = 0, Overflow = 1 };
 enum class VerticalWrapMode { Truncate = 0, Overflow = 1 };
@@ -96,8 +102,7 @@ private:
 
 namespace engine {
 // A text field in data: a string, or null for no text.
-template <>
-struct FieldCodec<std::optional<std::string>> {
+template <> struct FieldCodec<std::optional<std::string>> {
     static bool Read(const Json& j, std::optional<std::string>& v, LoadContext&) {
         if (j.is_null()) {
             v.reset();
@@ -107,6 +112,8 @@ struct FieldCodec<std::optional<std::string>> {
         v = j.get<std::string>();
         return true;
     }
-    static Json Write(const std::optional<std::string>& v, const SaveContext&) { return v ? Json(*v) : Json(nullptr); }
+    static Json Write(const std::optional<std::string>& v, const SaveContext&) {
+        return v ? Json(*v) : Json(nullptr);
+    }
 };
 } // namespace engine

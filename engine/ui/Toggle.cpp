@@ -26,8 +26,12 @@ void Toggle::Reflect(TypeBuilder<Toggle>& t) {
     t.Method("Press", &Toggle::Press);
 }
 
-void Toggle::SetIsOn(bool value) { Set(value, true); }
-void Toggle::SetIsOnWithoutNotify(bool value) { Set(value, false); }
+void Toggle::SetIsOn(bool value) {
+    Set(value, true);
+}
+void Toggle::SetIsOnWithoutNotify(bool value) {
+    Set(value, false);
+}
 
 void Toggle::Set(bool value, bool notify) {
     if (on == value) return;
@@ -36,7 +40,8 @@ void Toggle::Set(bool value, bool notify) {
     bool result = value;
     if (grouped && !value && !g->allowSwitchOff) {
         bool otherOn = false;
-        for (Toggle* t : g->ActiveToggles()) otherOn = otherOn || t != this;
+        for (Toggle* t : g->ActiveToggles())
+            otherOn = otherOn || t != this;
         if (!otherOn) result = true; // the group's last one stays on
     }
     if (result == on) return;
@@ -107,7 +112,9 @@ std::vector<Toggle*> ToggleGroup::ActiveToggles() const {
     return out;
 }
 
-bool ToggleGroup::AnyTogglesOn() const { return !ActiveToggles().empty(); }
+bool ToggleGroup::AnyTogglesOn() const {
+    return !ActiveToggles().empty();
+}
 
 Toggle* ToggleGroup::GetFirstActiveToggle() const {
     auto on = ActiveToggles();
@@ -145,6 +152,8 @@ void ToggleGroup::EnsureValidState() {
     NotifyToggleOn(*on.front());
 }
 
-void ToggleGroup::Start() { EnsureValidState(); }
+void ToggleGroup::Start() {
+    EnsureValidState();
+}
 
 } // namespace engine::ui

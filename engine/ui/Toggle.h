@@ -9,8 +9,7 @@
 #include <vector>
 
 namespace engine {
-template <class T>
-class TypeBuilder;
+template <class T> class TypeBuilder;
 }
 
 namespace engine::ui {

@@ -19,8 +19,9 @@ void InvokePersistent(const PersistentCall& call, const MessageArg& eventValue) 
         world.CallMethod(*target, call.method, MessageArg{}))
         return;
     const TypeInfo* type = Reflection::Of(*target);
-    Log::Error("UI event: " + std::string(type ? type->name : "component") + " on " + target->gameObject().Path() +
-               " has no method '" + call.method + "' taking " + ArgKindName(arg.kind));
+    Log::Error("UI event: " + std::string(type ? type->name : "component") + " on " +
+               target->gameObject().Path() + " has no method '" + call.method + "' taking " +
+               ArgKindName(arg.kind));
 }
 
 namespace {
@@ -99,12 +100,23 @@ Json WritePersistentCalls(const std::vector<PersistentCall>& calls, const SaveCo
         e["target"] = WriteRefJson(c.target.Get(), ctx);
         e["method"] = c.method;
         switch (c.arg.kind) {
-        case MessageArg::Kind::None: break;
-        case MessageArg::Kind::Int: e["arg"] = c.arg.i; break;
-        case MessageArg::Kind::Float: e["arg"] = c.arg.f; break;
-        case MessageArg::Kind::Bool: e["arg"] = c.arg.b; break;
-        case MessageArg::Kind::String: e["arg"] = c.arg.s; break;
-        case MessageArg::Kind::Object: e["arg"] = WriteRefJson(c.arg.o.Get(), ctx); break;
+        case MessageArg::Kind::None:
+            break;
+        case MessageArg::Kind::Int:
+            e["arg"] = c.arg.i;
+            break;
+        case MessageArg::Kind::Float:
+            e["arg"] = c.arg.f;
+            break;
+        case MessageArg::Kind::Bool:
+            e["arg"] = c.arg.b;
+            break;
+        case MessageArg::Kind::String:
+            e["arg"] = c.arg.s;
+            break;
+        case MessageArg::Kind::Object:
+            e["arg"] = WriteRefJson(c.arg.o.Get(), ctx);
+            break;
         }
         a.push_back(std::move(e));
     }

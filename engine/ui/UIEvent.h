@@ -32,8 +32,7 @@ void InvokePersistent(const PersistentCall& call, const MessageArg& eventValue);
 bool ReadPersistentCalls(const Json& j, std::vector<PersistentCall>& out, LoadContext& ctx);
 Json WritePersistentCalls(const std::vector<PersistentCall>& calls, const SaveContext& ctx);
 
-template <class T>
-MessageArg ToArg(const T& v) {
+template <class T> MessageArg ToArg(const T& v) {
     using D = std::decay_t<T>;
     if constexpr (std::is_same_v<D, bool>)
         return MessageArg::Bool(v);
@@ -48,8 +47,7 @@ MessageArg ToArg(const T& v) {
 }
 } // namespace detail
 
-template <class... Args>
-class UIEvent {
+template <class... Args> class UIEvent {
 public:
     using Listener = std::function<void(Args...)>;
     using Token = uint64_t;
@@ -75,7 +73,8 @@ public:
         MessageArg value;
         if constexpr (sizeof...(Args) == 1) value = (detail::ToArg(args), ...);
         auto calls = persistentCalls; // a call may change the lists
-        for (auto& c : calls) detail::InvokePersistent(c, value);
+        for (auto& c : calls)
+            detail::InvokePersistent(c, value);
         auto copy = listeners;
         for (auto& entry : copy) {
             auto& fn = entry.second; // clang 14 cannot capture a structured binding
@@ -94,8 +93,7 @@ private:
 } // namespace engine::ui
 
 namespace engine {
-template <class... A>
-struct FieldCodec<ui::UIEvent<A...>> {
+template <class... A> struct FieldCodec<ui::UIEvent<A...>> {
     static bool Read(const Json& j, ui::UIEvent<A...>& v, LoadContext& ctx) {
         return ui::detail::ReadPersistentCalls(j, v.persistentCalls, ctx);
     }

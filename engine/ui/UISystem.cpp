@@ -20,9 +20,13 @@ namespace engine::ui {
 namespace {
 constexpr int OVERLAY_SORT_KEY = 100;
 
-Color Mul(Color a, Color b) { return {a.r * b.r, a.g * b.g, a.b * b.b, a.a * b.a}; }
+Color Mul(Color a, Color b) {
+    return {a.r * b.r, a.g * b.g, a.b * b.b, a.a * b.a};
+}
 
-bool Live(const Canvas* c) { return c && c->isActiveAndEnabled() && !c->IsDestroyRequested(); }
+bool Live(const Canvas* c) {
+    return c && c->isActiveAndEnabled() && !c->IsDestroyRequested();
+}
 } // namespace
 
 UISystem::UISystem() {
@@ -39,7 +43,9 @@ UISystem::UISystem() {
 // the world's modules may already be going when this one is.
 UISystem::~UISystem() = default;
 
-UISystem& UISystem::Get() { return World::Get().GetOrAddModule<UISystem>(); }
+UISystem& UISystem::Get() {
+    return World::Get().GetOrAddModule<UISystem>();
+}
 
 void UISystem::Add(Canvas& c) {
     Remove(c);
@@ -111,8 +117,10 @@ std::vector<Canvas*> UISystem::CanvasesInDrawOrder() const {
 void UISystem::CollectGraphics(GameObject& root, std::vector<Graphic*>& out) {
     if (!root.activeInHierarchy()) return;
     for (auto& c : root.Components())
-        if (auto* g = dynamic_cast<Graphic*>(c.get()); g && g->enabled() && !g->IsDestroyRequested()) out.push_back(g);
-    for (auto& child : root.children()) CollectGraphics(*child, out);
+        if (auto* g = dynamic_cast<Graphic*>(c.get()); g && g->enabled() && !g->IsDestroyRequested())
+            out.push_back(g);
+    for (auto& child : root.children())
+        CollectGraphics(*child, out);
 }
 
 std::vector<UISystem::Hit> UISystem::RaycastAll(Vector2 screen) const {

@@ -32,7 +32,7 @@ public:
     struct Hit {
         Graphic* graphic = nullptr; // valid for the call only
         Canvas* canvas = nullptr;
-        Vector3 worldPoint;         // the screen point on the canvas
+        Vector3 worldPoint; // the screen point on the canvas
     };
     // Hits at a screen point (pixels, bottom-left origin), topmost first: graphics that are
     // raycast targets, active and enabled, and not below a group that lets rays through.

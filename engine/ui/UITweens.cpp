@@ -9,7 +9,8 @@ namespace engine {
 // The target outlives every call of these lambdas: a tween whose target died is dropped first.
 Tween DOFade(ui::CanvasGroup& group, float endAlpha, float duration) {
     ui::CanvasGroup* g = &group;
-    return TweenTo<float>(group, [g] { return g->alpha; }, [g](const float& a) { g->alpha = a; }, endAlpha, duration);
+    return TweenTo<float>(
+        group, [g] { return g->alpha; }, [g](const float& a) { g->alpha = a; }, endAlpha, duration);
 }
 
 Tween DOFade(ui::Graphic& graphic, float endAlpha, float duration) {
@@ -26,30 +27,35 @@ Tween DOFade(ui::Graphic& graphic, float endAlpha, float duration) {
 
 Tween DOColor(ui::Graphic& graphic, Color endValue, float duration) {
     ui::Graphic* g = &graphic;
-    return TweenTo<Color>(graphic, [g] { return g->color; }, [g](const Color& c) { g->SetColor(c); }, endValue, duration);
+    return TweenTo<Color>(
+        graphic, [g] { return g->color; }, [g](const Color& c) { g->SetColor(c); }, endValue, duration);
 }
 
 Tween DOAnchorPos(ui::RectTransform& rect, Vector2 endValue, float duration) {
     ui::RectTransform* r = &rect;
     return TweenTo<Vector2>(
-        rect, [r] { return r->anchoredPosition(); }, [r](const Vector2& v) { r->SetAnchoredPosition(v); }, endValue,
-        duration);
+        rect, [r] { return r->anchoredPosition(); }, [r](const Vector2& v) { r->SetAnchoredPosition(v); },
+        endValue, duration);
 }
 
 Tween DOSizeDelta(ui::RectTransform& rect, Vector2 endValue, float duration) {
     ui::RectTransform* r = &rect;
     return TweenTo<Vector2>(
-        rect, [r] { return r->sizeDelta(); }, [r](const Vector2& v) { r->SetSizeDelta(v); }, endValue, duration);
+        rect, [r] { return r->sizeDelta(); }, [r](const Vector2& v) { r->SetSizeDelta(v); }, endValue,
+        duration);
 }
 
-Tween DOPunchAnchorPos(ui::RectTransform& rect, Vector2 punch, float duration, int vibrato, float elasticity) {
+Tween DOPunchAnchorPos(ui::RectTransform& rect, Vector2 punch, float duration, int vibrato,
+                       float elasticity) {
     ui::RectTransform* r = &rect;
     Tween t = TweenTo<Vector2>(
-        rect, [r] { return r->anchoredPosition(); }, [r](const Vector2& v) { r->SetAnchoredPosition(v); }, Vector2{},
-        duration);
+        rect, [r] { return r->anchoredPosition(); }, [r](const Vector2& v) { r->SetAnchoredPosition(v); },
+        Vector2{}, duration);
     auto* core = static_cast<detail::ValueTween<Vector2>*>(t.Core().get());
     core->ease = Ease::Linear;
-    core->shape = [punch, vibrato, elasticity](float f) { return punch * PunchCurve(f, vibrato, elasticity); };
+    core->shape = [punch, vibrato, elasticity](float f) {
+        return punch * PunchCurve(f, vibrato, elasticity);
+    };
     return t;
 }
 

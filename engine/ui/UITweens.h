@@ -16,6 +16,7 @@ Tween DOFade(ui::Graphic& graphic, float endAlpha, float duration);
 Tween DOColor(ui::Graphic& graphic, Color endValue, float duration);
 Tween DOAnchorPos(ui::RectTransform& rect, Vector2 endValue, float duration);
 Tween DOSizeDelta(ui::RectTransform& rect, Vector2 endValue, float duration);
-Tween DOPunchAnchorPos(ui::RectTransform& rect, Vector2 punch, float duration, int vibrato = 10, float elasticity = 1);
+Tween DOPunchAnchorPos(ui::RectTransform& rect, Vector2 punch, float duration, int vibrato = 10,
+                       float elasticity = 1);
 
 } // namespace engine

@@ -1,7 +1,7 @@
 #include "engine/core/Log.h"
 #include "engine/core/World.h"
-#include "engine/tasks/Task.h"
 #include "engine/render/SpriteRenderer.h"
+#include "engine/tasks/Task.h"
 #include "engine/tween/Tweens.h"
 
 #include <gtest/gtest.h>
@@ -23,11 +23,11 @@ struct Probe {
 };
 
 const Ease ALL_EASES[] = {
-    Ease::Linear,     Ease::InSine,     Ease::OutSine,      Ease::InOutSine,  Ease::InQuad,    Ease::OutQuad,
-    Ease::InOutQuad,  Ease::InCubic,    Ease::OutCubic,     Ease::InOutCubic, Ease::InQuart,   Ease::OutQuart,
-    Ease::InOutQuart, Ease::InQuint,    Ease::OutQuint,     Ease::InOutQuint, Ease::InExpo,    Ease::OutExpo,
-    Ease::InOutExpo,  Ease::InCirc,     Ease::OutCirc,      Ease::InOutCirc,  Ease::InBack,    Ease::OutBack,
-    Ease::InOutBack,  Ease::InElastic,  Ease::OutElastic,   Ease::InOutElastic, Ease::InBounce, Ease::OutBounce,
+    Ease::Linear,      Ease::InSine,    Ease::OutSine,    Ease::InOutSine,    Ease::InQuad,   Ease::OutQuad,
+    Ease::InOutQuad,   Ease::InCubic,   Ease::OutCubic,   Ease::InOutCubic,   Ease::InQuart,  Ease::OutQuart,
+    Ease::InOutQuart,  Ease::InQuint,   Ease::OutQuint,   Ease::InOutQuint,   Ease::InExpo,   Ease::OutExpo,
+    Ease::InOutExpo,   Ease::InCirc,    Ease::OutCirc,    Ease::InOutCirc,    Ease::InBack,   Ease::OutBack,
+    Ease::InOutBack,   Ease::InElastic, Ease::OutElastic, Ease::InOutElastic, Ease::InBounce, Ease::OutBounce,
     Ease::InOutBounce,
 };
 
@@ -106,7 +106,7 @@ TEST(Tween, DefaultEaseIsOutQuadAndStartValueIsReadWhenItStarts) {
     World world;
     Probe p{0};
     Tween t = p.To(10, 1.0f).SetDelay(0.2f);
-    p.value = 2; // changed before the tween starts: the tween starts from here
+    p.value = 2;             // changed before the tween starts: the tween starts from here
     world.StepFrames(2, DT); // 0.2 s: the delay is over, progress 0
     EXPECT_NEAR(p.value, 2, 1e-4f);
     world.StepFrames(5, DT); // 0.5 s into the tween
@@ -156,7 +156,8 @@ TEST(Tween, YoyoLoopsGoThereAndBack) {
         seen.push_back(p.value);
     }
     const float expected[] = {2.5f, 5, 7.5f, 10, 7.5f, 5, 2.5f, 0, 2.5f, 5, 7.5f, 10};
-    for (int i = 0; i < 12; ++i) EXPECT_NEAR(seen[i], expected[i], 1e-3f) << "frame " << i;
+    for (int i = 0; i < 12; ++i)
+        EXPECT_NEAR(seen[i], expected[i], 1e-3f) << "frame " << i;
     EXPECT_EQ(steps, 3);
     EXPECT_EQ(completes, 1);
     EXPECT_FALSE(t.IsActive());
@@ -335,9 +336,9 @@ TEST(Sequence, CallbacksFireInTimelineOrder) {
     EXPECT_FLOAT_EQ(s.Duration(), 0.7f);
 
     world.StepFrames(20, DT);
-    const std::vector<std::string> expected = {
-        "seq start", "cb0",        "a start", "c start",    "a complete", "cb@0.25", "c complete", "cb1",
-        "b start",   "b complete", "seq complete", "seq kill"};
+    const std::vector<std::string> expected = {"seq start",  "cb0",        "a start",      "c start",
+                                               "a complete", "cb@0.25",    "c complete",   "cb1",
+                                               "b start",    "b complete", "seq complete", "seq kill"};
     EXPECT_EQ(log, expected);
     EXPECT_EQ(a.value, 1.0f);
     EXPECT_EQ(b.value, 1.0f);
@@ -447,8 +448,14 @@ TEST(Tween, ADestroyedTargetIsDroppedSafely) {
     Transform* tr = &go.transform();
     int updates = 0, kills = 0, completes = 0;
     Tween move = DOLocalMove(*tr, {5, 0, 0}, 1)
-                     .OnUpdate([&] { ++updates; tr->localPosition(); })
-                     .OnKill([&] { ++kills; tr->localPosition(); })
+                     .OnUpdate([&] {
+                         ++updates;
+                         tr->localPosition();
+                     })
+                     .OnKill([&] {
+                         ++kills;
+                         tr->localPosition();
+                     })
                      .OnComplete([&] { ++completes; });
     Tween scale = DOScale(*tr, 3, 1).SetLoops(-1);
     std::vector<std::string> log;
@@ -474,7 +481,9 @@ TEST(Tween, ATweenWhoseCreatorDiedRunsNoCallback) {
     auto& mover = owner.AddComponent<Mover>();
     Mover* raw = &mover;
     World::RunAs(&mover, [&] {
-        DOLocalMove(target.transform(), {1, 0, 0}, 0.5f).SetEase(Ease::Linear).OnComplete([raw] { raw->Finished(); });
+        DOLocalMove(target.transform(), {1, 0, 0}, 0.5f).SetEase(Ease::Linear).OnComplete([raw] {
+            raw->Finished();
+        });
     });
     world.Step(DT);
     Destroy(&owner); // freed at the end of the next frame

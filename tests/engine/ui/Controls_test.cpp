@@ -19,7 +19,8 @@ protected:
         canvas = &MakeCanvas();
     }
 
-    Toggle& MakeToggle(const std::string& name, Vector2 at, ToggleGroup* group, bool on, std::vector<std::string>& log) {
+    Toggle& MakeToggle(const std::string& name, Vector2 at, ToggleGroup* group, bool on,
+                       std::vector<std::string>& log) {
         auto& rt = MakeRect(name, *canvas, at, {100, 100});
         rt.gameObject().AddComponent<Image>();
         auto& mark = MakeImage(name + "Mark", rt, {20, 20}, {60, 60});
@@ -41,9 +42,11 @@ protected:
         fill.SetAnchors({0, 0}, {0, 1});
         fill.SetSizeDelta({0, 0});
         fill.gameObject().AddComponent<Image>();
-        auto& handleArea = world.CreateGameObject("Handle Area", &root.transform()).AddComponent<RectTransform>();
+        auto& handleArea =
+            world.CreateGameObject("Handle Area", &root.transform()).AddComponent<RectTransform>();
         handleArea.Stretch();
-        auto& handle = world.CreateGameObject("Handle", &handleArea.transform()).AddComponent<RectTransform>();
+        auto& handle =
+            world.CreateGameObject("Handle", &handleArea.transform()).AddComponent<RectTransform>();
         handle.SetSizeDelta({40, 40});
         handle.gameObject().AddComponent<Image>();
         auto& s = root.gameObject().AddComponent<Slider>();
@@ -235,7 +238,8 @@ TEST_F(DropdownTest, OpensPicksAndCloses) {
     auto items = dropdown->Items();
     ASSERT_EQ(items.size(), 3u);
     std::vector<std::string> labels;
-    for (GameObject* item : items) labels.push_back(*item->GetComponentInChildren<Text>()->text());
+    for (GameObject* item : items)
+        labels.push_back(*item->GetComponentInChildren<Text>()->text());
     EXPECT_EQ(labels, (std::vector<std::string>{"Easy", "Normal", "Hard"}));
     EXPECT_TRUE(items[0]->GetComponent<Toggle>()->isOn());
     EXPECT_FALSE(items[2]->GetComponent<Toggle>()->isOn());

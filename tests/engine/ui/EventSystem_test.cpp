@@ -1,9 +1,11 @@
 #include "UiFixture.h"
 
 #include "engine/core/Log.h"
+#include "engine/render/Camera.h"
 #include "engine/ui/EventHandlers.h"
 #include "engine/ui/Text.h"
 #include "engine/ui/Toggle.h"
+#include "engine/ui/UILocator.h"
 
 using namespace uitest;
 
@@ -42,7 +44,9 @@ class Dragger : public Behaviour, public IBeginDragHandler, public IDragHandler,
 public:
     std::vector<std::string> log;
     Vector2 lastDelta;
-    void OnBeginDrag(PointerEventData& e) override { log.push_back("begin@" + std::to_string(int(e.position.x))); }
+    void OnBeginDrag(PointerEventData& e) override {
+        log.push_back("begin@" + std::to_string(int(e.position.x)));
+    }
     void OnDrag(PointerEventData& e) override {
         log.push_back("drag@" + std::to_string(int(e.position.x)));
         lastDelta = e.delta;
@@ -238,8 +242,8 @@ TEST_F(Routing, TwoFingersOnOneButtonGiveTwoDownsAndTwoUps) {
     EXPECT_TRUE(b.isPointerDown());
     Up({300, 300}, 1);
     Step();
-    EXPECT_EQ(log, (std::vector<std::string>{"B:enter#0", "B:down#0", "B:enter#1", "B:down#1", "B:up#0", "B:click#0",
-                                             "B:exit#0", "B:up#1", "B:click#1", "B:exit#1"}));
+    EXPECT_EQ(log, (std::vector<std::string>{"B:enter#0", "B:down#0", "B:enter#1", "B:down#1", "B:up#0",
+                                             "B:click#0", "B:exit#0", "B:up#1", "B:click#1", "B:exit#1"}));
     EXPECT_EQ(clicks, 2);
     EXPECT_FALSE(b.isPointerDown());
 }
@@ -440,4 +444,32 @@ TEST_F(UiFixture, BindingsSurviveCopying) {
     copy->GetComponent<RectTransform>()->SetAnchoredPosition({500, 0});
     Click({550, 50});
     EXPECT_EQ(menu.calls, (std::vector<std::string>{"play 9"}));
+}
+
+TEST_F(UiFixture, AWorldSpaceCanvasIsHitThroughTheCamera) {
+    auto& camGo = world.CreateGameObject("Main Camera");
+    camGo.tag = "MainCamera";
+    camGo.transform().SetPosition({0, 0, -10});
+    camGo.AddComponent<Camera>().orthographicSize = 5; // 108 px per unit on 1080 lines
+    auto& go = world.CreateGameObject("Label Canvas");
+    go.transform().SetPosition({3, 0, 0});
+    go.transform().SetLocalScale({0.01f, 0.01f, 1});
+    auto& rt = go.AddComponent<RectTransform>();
+    rt.SetSizeDelta({200, 100}); // 2 x 1 world units
+    go.AddComponent<Canvas>().renderMode = RenderMode::WorldSpace;
+    go.AddComponent<Image>();
+    auto& button = go.AddComponent<Button>();
+    int clicks = 0;
+    button.onClick.AddListener([&] { ++clicks; });
+    Step();
+    auto r = ScreenRectOf(go);
+    ASSERT_TRUE(r.has_value());
+    EXPECT_NEAR(r->width, 216, 0.1f);
+    EXPECT_NEAR(r->center().x, 960 + 3 * 108, 0.1f);
+    Click({960 + 3 * 108 + 100, 560});
+    EXPECT_EQ(clicks, 1);
+    Click({960 + 3 * 108 + 120, 560}); // 1.11 units right of the centre: outside
+    EXPECT_EQ(clicks, 1);
+    // Text on it rasterises at the pixels its units cover on the screen.
+    EXPECT_NEAR(go.GetComponent<Canvas>()->scaleFactor(), 1.08f, 1e-3f);
 }

@@ -15,12 +15,14 @@ SpriteHandle Solid(int w, int h) {
 
 // Is p inside one of the mesh's triangles?
 bool Covers(const UIMesh& m, Vector2 p) {
-    auto cross = [](Vector2 a, Vector2 b, Vector2 c) { return (b.x - a.x) * (c.y - a.y) - (b.y - a.y) * (c.x - a.x); };
+    auto cross = [](Vector2 a, Vector2 b, Vector2 c) {
+        return (b.x - a.x) * (c.y - a.y) - (b.y - a.y) * (c.x - a.x);
+    };
     for (size_t i = 0; i + 2 < m.indices.size(); i += 3) {
         Vector2 a = m.vertices[m.indices[i]].position, b = m.vertices[m.indices[i + 1]].position,
                 c = m.vertices[m.indices[i + 2]].position;
         float d1 = cross(a, b, p), d2 = cross(b, c, p), d3 = cross(c, a, p);
-        bool neg = d1 < 0 || d2 < 0 || d3 < 0, pos = d1 > 0 || d2 > 0 || d3 > 0;
+        bool neg = d1 < 0 || d2 < 0 || d3<0, pos = d1> 0 || d2 > 0 || d3 > 0;
         if (!(neg && pos)) return true;
     }
     return false;
@@ -187,7 +189,8 @@ TEST_F(Images, WritingAFieldRebuildsOnce) {
 }
 
 TEST_F(Images, SceneDataSetsTheFill) {
-    Json scene = Json::parse(R"({"objects": [{"name": "C", "components": [{"type": "RectTransform"}, {"type": "Canvas"}],
+    Json scene = Json::parse(
+        R"({"objects": [{"name": "C", "components": [{"type": "RectTransform"}, {"type": "Canvas"}],
       "children": [{"name": "Gauge", "components": [{"type": "RectTransform", "sizeDelta": [100, 100]},
         {"type": "Image", "color": "#ff8000ff", "imageType": 2, "fillMethod": 0, "fillOrigin": 1, "fillAmount": 0.4}]}]}]})");
     world.LoadSceneFromJson(scene, "gauge");

@@ -40,17 +40,66 @@ TEST_F(RectLayout, AnchorsAndPivotsPlaceTheRect) {
     struct Case {
         const char* name;
         Vector2 anchorMin, anchorMax, pivot, anchoredPosition, sizeDelta;
-        Rect rect;           // local, relative to the pivot
+        Rect rect;             // local, relative to the pivot
         Vector2 localPosition; // the pivot in the parent
     } cases[] = {
-        {"fixed centre", {0.5f, 0.5f}, {0.5f, 0.5f}, {0.5f, 0.5f}, {10, 20}, {100, 50}, {-50, -25, 100, 50}, {10, 20}},
+        {"fixed centre",
+         {0.5f, 0.5f},
+         {0.5f, 0.5f},
+         {0.5f, 0.5f},
+         {10, 20},
+         {100, 50},
+         {-50, -25, 100, 50},
+         {10, 20}},
         {"fixed lower-left", {0, 0}, {0, 0}, {0, 0}, {5, 5}, {100, 50}, {0, 0, 100, 50}, {-195, -145}},
-        {"fixed upper-right", {1, 1}, {1, 1}, {1, 1}, {-10, -10}, {100, 50}, {-100, -50, 100, 50}, {190, 140}},
-        {"odd pivot", {0.5f, 0.5f}, {0.5f, 0.5f}, {0.25f, 0.75f}, {0, 0}, {200, 100}, {-50, -75, 200, 100}, {0, 0}},
-        {"stretched both, inset", {0, 0}, {1, 1}, {0.5f, 0.5f}, {-10, -10}, {-40, -60}, {-180, -120, 360, 240}, {-10, -10}},
-        {"stretched across the top", {0, 1}, {1, 1}, {0.5f, 1}, {0, 0}, {0, 80}, {-200, -80, 400, 80}, {0, 150}},
-        {"stretched down the left", {0, 0}, {0, 1}, {0, 0.5f}, {12, 0}, {60, -20}, {0, -140, 60, 280}, {-188, 0}},
-        {"half-stretched with a pivot", {0.25f, 0}, {0.75f, 1}, {0, 0}, {0, 0}, {0, 0}, {0, 0, 200, 300}, {-100, -150}},
+        {"fixed upper-right",
+         {1, 1},
+         {1, 1},
+         {1, 1},
+         {-10, -10},
+         {100, 50},
+         {-100, -50, 100, 50},
+         {190, 140}},
+        {"odd pivot",
+         {0.5f, 0.5f},
+         {0.5f, 0.5f},
+         {0.25f, 0.75f},
+         {0, 0},
+         {200, 100},
+         {-50, -75, 200, 100},
+         {0, 0}},
+        {"stretched both, inset",
+         {0, 0},
+         {1, 1},
+         {0.5f, 0.5f},
+         {-10, -10},
+         {-40, -60},
+         {-180, -120, 360, 240},
+         {-10, -10}},
+        {"stretched across the top",
+         {0, 1},
+         {1, 1},
+         {0.5f, 1},
+         {0, 0},
+         {0, 80},
+         {-200, -80, 400, 80},
+         {0, 150}},
+        {"stretched down the left",
+         {0, 0},
+         {0, 1},
+         {0, 0.5f},
+         {12, 0},
+         {60, -20},
+         {0, -140, 60, 280},
+         {-188, 0}},
+        {"half-stretched with a pivot",
+         {0.25f, 0},
+         {0.75f, 1},
+         {0, 0},
+         {0, 0},
+         {0, 0},
+         {0, 0, 200, 300},
+         {-100, -150}},
     };
     auto& parent = Parent();
     for (auto& c : cases) {
@@ -155,7 +204,8 @@ TEST_F(RectLayout, ALoadedSceneSetsRectFields) {
 
 namespace {
 class CanvasScaling : public UiFixture,
-                      public ::testing::WithParamInterface<std::tuple<int, int, float, float, float, float>> {};
+                      public ::testing::WithParamInterface<std::tuple<int, int, float, float, float, float>> {
+};
 } // namespace
 
 // screen w, h, match, expected scale, expected canvas w, h (reference 1920 x 1080)
@@ -186,15 +236,15 @@ TEST_P(CanvasScaling, ScaleWithScreenSize) {
     EXPECT_NEAR(r->height, 100 * scale, 0.01f);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Screens, CanvasScaling,
-    ::testing::Values(std::make_tuple(1280, 720, 0.0f, 2 / 3.0f, 1920.0f, 1080.0f),
-                      std::make_tuple(1280, 720, 1.0f, 2 / 3.0f, 1920.0f, 1080.0f),
-                      std::make_tuple(1920, 1080, 0.5f, 1.0f, 1920.0f, 1080.0f),
-                      std::make_tuple(2400, 1080, 0.0f, 1.25f, 1920.0f, 864.0f),
-                      std::make_tuple(2400, 1080, 1.0f, 1.0f, 2400.0f, 1080.0f),
-                      // Halfway in log space: sqrt(1.25 * 1).
-                      std::make_tuple(2400, 1080, 0.5f, 1.118034f, 2146.625f, 965.981f)));
+INSTANTIATE_TEST_SUITE_P(Screens, CanvasScaling,
+                         ::testing::Values(std::make_tuple(1280, 720, 0.0f, 2 / 3.0f, 1920.0f, 1080.0f),
+                                           std::make_tuple(1280, 720, 1.0f, 2 / 3.0f, 1920.0f, 1080.0f),
+                                           std::make_tuple(1920, 1080, 0.5f, 1.0f, 1920.0f, 1080.0f),
+                                           std::make_tuple(2400, 1080, 0.0f, 1.25f, 1920.0f, 864.0f),
+                                           std::make_tuple(2400, 1080, 1.0f, 1.0f, 2400.0f, 1080.0f),
+                                           // Halfway in log space: sqrt(1.25 * 1).
+                                           std::make_tuple(2400, 1080, 0.5f, 1.118034f, 2146.625f,
+                                                           965.981f)));
 
 TEST_F(UiFixture, ScalerModesExpandShrinkAndConstant) {
     CanvasScaler s;

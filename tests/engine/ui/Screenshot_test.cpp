@@ -48,7 +48,8 @@ protected:
     }
     static bool Near(Rgba p, Color c, int tol = 6) {
         auto v = [](float f) { return static_cast<int>(std::lround(f * 255)); };
-        return std::abs(p.r - v(c.r)) <= tol && std::abs(p.g - v(c.g)) <= tol && std::abs(p.b - v(c.b)) <= tol;
+        return std::abs(p.r - v(c.r)) <= tol && std::abs(p.g - v(c.g)) <= tol &&
+               std::abs(p.b - v(c.b)) <= tol;
     }
 
     Toggle& MakeToggleAt(RectTransform& panel, ToggleGroup& group, const char* label, float x, bool on) {
@@ -113,15 +114,18 @@ protected:
 
         auto& sliderRoot = MakeRect("Volume", panel, {440, 160}, {900, 40});
         sliderRoot.gameObject().AddComponent<Image>().color = DARK;
-        auto& area = world.CreateGameObject("Fill Area", &sliderRoot.transform()).AddComponent<RectTransform>();
+        auto& area =
+            world.CreateGameObject("Fill Area", &sliderRoot.transform()).AddComponent<RectTransform>();
         area.Stretch();
         auto& barFill = world.CreateGameObject("Fill", &area.transform()).AddComponent<RectTransform>();
         barFill.SetAnchors({0, 0}, {0, 1});
         barFill.SetSizeDelta({0, 0});
         barFill.gameObject().AddComponent<Image>().color = AMBER;
-        auto& handleArea = world.CreateGameObject("Handle Area", &sliderRoot.transform()).AddComponent<RectTransform>();
+        auto& handleArea =
+            world.CreateGameObject("Handle Area", &sliderRoot.transform()).AddComponent<RectTransform>();
         handleArea.Stretch();
-        auto& handle = world.CreateGameObject("Handle", &handleArea.transform()).AddComponent<RectTransform>();
+        auto& handle =
+            world.CreateGameObject("Handle", &handleArea.transform()).AddComponent<RectTransform>();
         handle.SetAnchors({0, 0}, {0, 1});
         handle.SetSizeDelta({40, 20});
         handle.gameObject().AddComponent<Image>();
@@ -146,7 +150,9 @@ TEST_F(PanelShot, MatchesTheReference) {
 
     // What the picture must show, checked directly. Canvas units are half a pixel here; the panel's
     // lower-left corner is at canvas (260, 140).
-    auto px = [](float cx, float cy) { return std::pair<int, int>{static_cast<int>(cx / 2), static_cast<int>(cy / 2)}; };
+    auto px = [](float cx, float cy) {
+        return std::pair<int, int>{static_cast<int>(cx / 2), static_cast<int>(cy / 2)};
+    };
     auto [gx, gy] = px(260 + 80 + 150 + 70, 140 + 420 + 150 + 70); // up-right of the gauge centre
     EXPECT_TRUE(Near(At(gx, gy), AMBER)) << "the first 108 degrees clockwise from the top are filled";
     auto [hx, hy] = px(260 + 80 + 150 - 70, 140 + 420 + 150 + 70); // up-left
@@ -193,6 +199,8 @@ TEST_F(PanelShot, MatchesTheReference) {
         }
         if (worst > 24) ++differing;
     }
-    EXPECT_LE(differing, W * H / 500) << "pixels off by more than 24: " << differing << " (see " << actualPath << ")";
-    EXPECT_LT(static_cast<double>(sum) / pixels.size(), 1.0) << "mean channel difference (see " << actualPath << ")";
+    EXPECT_LE(differing, W * H / 500)
+        << "pixels off by more than 24: " << differing << " (see " << actualPath << ")";
+    EXPECT_LT(static_cast<double>(sum) / pixels.size(), 1.0)
+        << "mean channel difference (see " << actualPath << ")";
 }

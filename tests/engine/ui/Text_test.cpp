@@ -27,7 +27,8 @@ Box Bounds(const UIMesh& m, int firstQuad = 0, int quads = -1) {
     Box b;
     int end = quads < 0 ? m.QuadCount() : firstQuad + quads;
     for (int q = firstQuad; q < end; ++q)
-        for (int k = 0; k < 4; ++k) b.Add(m.vertices[q * 4 + k].position);
+        for (int k = 0; k < 4; ++k)
+            b.Add(m.vertices[q * 4 + k].position);
     return b;
 }
 
@@ -60,7 +61,8 @@ public:
         ++calls;
         quadsSeen = mesh.QuadCount();
         for (int q = 0; q < mesh.QuadCount(); ++q)
-            for (int k = 0; k < 4; ++k) mesh.vertices[q * 4 + k].color = colours[q % colours.size()];
+            for (int k = 0; k < 4; ++k)
+                mesh.vertices[q * 4 + k].color = colours[q % colours.size()];
     }
 };
 
@@ -89,7 +91,8 @@ TEST(RichText, ParsesTheTagSubset) {
     for (auto& c : cases) {
         SCOPED_TRACE(c.input);
         std::u32string shown;
-        for (auto& rc : ParseRichText(c.input, true)) shown.push_back(rc.codepoint);
+        for (auto& rc : ParseRichText(c.input, true))
+            shown.push_back(rc.codepoint);
         EXPECT_EQ(shown, c.shown);
     }
     // Without rich text every tag is literal.
@@ -99,7 +102,8 @@ TEST(RichText, ParsesTheTagSubset) {
 TEST(RichText, StylesNestAndClose) {
     auto chars = ParseRichText("<b>B<i>I<color=#00ff00>G<size=20>S</size>g</color>i</i>b</b>n", true);
     std::u32string shown;
-    for (auto& c : chars) shown.push_back(c.codepoint);
+    for (auto& c : chars)
+        shown.push_back(c.codepoint);
     ASSERT_EQ(shown, U"BIGSgibn");
     auto at = [&](char32_t ch) { return chars[shown.find(ch)]; };
     EXPECT_TRUE(at('B').bold && !at('B').italic);
@@ -132,7 +136,8 @@ TEST_F(Labels, NullTextIsNotEmptyText) {
     EXPECT_TRUE(t.IsNull());
 
     // Both survive scene data and copies.
-    Json scene = Json::parse(R"({"objects": [{"name": "C", "components": [{"type": "RectTransform"}, {"type": "Canvas"}],
+    Json scene = Json::parse(
+        R"({"objects": [{"name": "C", "components": [{"type": "RectTransform"}, {"type": "Canvas"}],
       "children": [{"name": "Null", "components": [{"type": "RectTransform"}, {"type": "Text", "text": null}]},
                    {"name": "Empty", "components": [{"type": "RectTransform"}, {"type": "Text", "text": ""}]}]}]})");
     world.LoadSceneFromJson(scene, "labels");
@@ -168,9 +173,12 @@ TEST_F(Labels, RichVietnameseLabelHasAQuadPerGlyphInVertexOrder) {
     }
     auto colourOf = [&](int q) { return m.vertices[q * 4].color; };
     // Tag colours replace the label's colour and keep its alpha.
-    for (int q : {0, 1, 2}) EXPECT_EQ(colourOf(q), (Color{amber.r, amber.g, amber.b, 0.5f}));
-    for (int q : {3, 4}) EXPECT_EQ(colourOf(q), (Color{1, 1, 1, 0.5f}));
-    for (int q : {5, 6, 7, 8}) EXPECT_EQ(colourOf(q), (Color{1, 0, 0, 0.5f}));
+    for (int q : {0, 1, 2})
+        EXPECT_EQ(colourOf(q), (Color{amber.r, amber.g, amber.b, 0.5f}));
+    for (int q : {3, 4})
+        EXPECT_EQ(colourOf(q), (Color{1, 1, 1, 0.5f}));
+    for (int q : {5, 6, 7, 8})
+        EXPECT_EQ(colourOf(q), (Color{1, 0, 0, 0.5f}));
     // <size=48>: "h" stands about twice as tall as the "B" of 24 next to it.
     float hB = Bounds(m, 0, 1).yMax - Bounds(m, 0, 1).yMin;
     float hh = Bounds(m, 3, 1).yMax - Bounds(m, 3, 1).yMin;
@@ -178,7 +186,8 @@ TEST_F(Labels, RichVietnameseLabelHasAQuadPerGlyphInVertexOrder) {
     // The stacked accents of "ắ" reach above the capital B.
     EXPECT_GT(Bounds(m, 1, 1).yMax, Bounds(m, 0, 1).yMax);
     // Glyphs run left to right on one line.
-    for (int q = 1; q < 9; ++q) EXPECT_GT(Bounds(m, q, 1).xMin, Bounds(m, q - 1, 1).xMin);
+    for (int q = 1; q < 9; ++q)
+        EXPECT_GT(Bounds(m, q, 1).xMin, Bounds(m, q - 1, 1).xMin);
 }
 
 TEST_F(Labels, BoldIsWiderAndItalicLeans) {
