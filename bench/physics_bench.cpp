@@ -33,7 +33,8 @@ struct Spot {
 
 std::vector<Spot> Spots() {
     std::vector<Spot> s;
-    for (int i = 0; i < BODIES; ++i) s.push_back({-8 + (i % 20) * 0.8f, 2 + (i / 20) * 0.8f, i % 2 == 1});
+    for (int i = 0; i < BODIES; ++i)
+        s.push_back({-8 + (i % 20) * 0.8f, 2 + (i / 20) * 0.8f, i % 2 == 1});
     return s;
 }
 
@@ -44,8 +45,10 @@ struct Ray {
 
 std::vector<Ray> Rays() {
     std::vector<Ray> r;
-    for (int i = 0; i < RAYS / 2; ++i) r.push_back({{-12 + i * 0.12f, 20}, {0, -1}, 30});      // down onto the pile
-    for (int i = 0; i < RAYS / 2; ++i) r.push_back({{-15, 0.6f + i * 0.05f}, {1, 0}, 30}); // across it
+    for (int i = 0; i < RAYS / 2; ++i)
+        r.push_back({{-12 + i * 0.12f, 20}, {0, -1}, 30}); // down onto the pile
+    for (int i = 0; i < RAYS / 2; ++i)
+        r.push_back({{-15, 0.6f + i * 0.05f}, {1, 0}, 30}); // across it
     return r;
 }
 
@@ -79,7 +82,8 @@ struct Bare {
             b2PolygonShape box;
             box.SetAsBox(BOX / 2, BOX / 2);
             fd.shape = s.circle ? static_cast<const b2Shape*>(&circle) : &box;
-            fd.density = 1 / (s.circle ? b2_pi * RADIUS * RADIUS : BOX * BOX); // 1 kg each, as the adapter's default
+            fd.density =
+                1 / (s.circle ? b2_pi * RADIUS * RADIUS : BOX * BOX); // 1 kg each, as the adapter's default
             fd.friction = 0.4f;
             b->CreateFixture(&fd);
         }
@@ -125,8 +129,8 @@ struct Adapter {
     }
     void Step(int& hits) {
         for (auto& r : rays)
-            hits += engine::Physics2D::Raycast({r.origin.x, r.origin.y}, {r.direction.x, r.direction.y}, r.length,
-                                               engine::Physics2D::ALL_LAYERS)
+            hits += engine::Physics2D::Raycast({r.origin.x, r.origin.y}, {r.direction.x, r.direction.y},
+                                               r.length, engine::Physics2D::ALL_LAYERS)
                         .has_value();
         engine::Physics2D::Get().OnPhysicsStep(DT);
     }
@@ -165,6 +169,9 @@ void BM_PhysicsAdapterOverBox2D(benchmark::State& state) {
     state.counters["hits_per_step_box2d"] = benchmark::Counter(double(bareHits) / steps);
     engine::Log::SetEnabled(true);
 }
-BENCHMARK(BM_PhysicsAdapterOverBox2D)->UseManualTime()->Iterations(2 * EPISODE * 4)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_PhysicsAdapterOverBox2D)
+    ->UseManualTime()
+    ->Iterations(2 * EPISODE * 4)
+    ->Unit(benchmark::kMicrosecond);
 
 } // namespace

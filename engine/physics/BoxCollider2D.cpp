@@ -9,8 +9,9 @@ namespace engine {
 namespace {
 const bool registered = RegisterType<BoxCollider2D>("BoxCollider2D", [](TypeBuilder<BoxCollider2D>& t) {
     t.Base<Collider2D>();
-    t.Property<Vector2>("size", [](const BoxCollider2D& c) { return c.size(); },
-                        [](BoxCollider2D& c, Vector2 v) { c.SetSize(v); });
+    t.Property<Vector2>(
+        "size", [](const BoxCollider2D& c) { return c.size(); },
+        [](BoxCollider2D& c, Vector2 v) { c.SetSize(v); });
 });
 } // namespace
 
@@ -29,7 +30,8 @@ void BoxCollider2D::SetSize(Vector2 value) {
 void BoxCollider2D::BuildGeometry(physics_internal::Geometry& out) const {
     Vector2 h = sizeValue * 0.5f;
     Vector2 o = offset();
-    out.polygons.push_back({o + Vector2{-h.x, -h.y}, o + Vector2{h.x, -h.y}, o + Vector2{h.x, h.y}, o + Vector2{-h.x, h.y}});
+    out.polygons.push_back(
+        {o + Vector2{-h.x, -h.y}, o + Vector2{h.x, -h.y}, o + Vector2{h.x, h.y}, o + Vector2{-h.x, h.y}});
 }
 
 } // namespace engine

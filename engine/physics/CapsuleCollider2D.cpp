@@ -7,13 +7,16 @@
 namespace engine {
 
 namespace {
-const bool registered = RegisterType<CapsuleCollider2D>("CapsuleCollider2D", [](TypeBuilder<CapsuleCollider2D>& t) {
-    t.Base<Collider2D>();
-    t.Property<Vector2>("size", [](const CapsuleCollider2D& c) { return c.size(); },
-                        [](CapsuleCollider2D& c, Vector2 v) { c.SetSize(v); });
-    t.Property<CapsuleDirection2D>("direction", [](const CapsuleCollider2D& c) { return c.direction(); },
-                                   [](CapsuleCollider2D& c, CapsuleDirection2D v) { c.SetDirection(v); });
-});
+const bool registered =
+    RegisterType<CapsuleCollider2D>("CapsuleCollider2D", [](TypeBuilder<CapsuleCollider2D>& t) {
+        t.Base<Collider2D>();
+        t.Property<Vector2>(
+            "size", [](const CapsuleCollider2D& c) { return c.size(); },
+            [](CapsuleCollider2D& c, Vector2 v) { c.SetSize(v); });
+        t.Property<CapsuleDirection2D>(
+            "direction", [](const CapsuleCollider2D& c) { return c.direction(); },
+            [](CapsuleCollider2D& c, CapsuleDirection2D v) { c.SetDirection(v); });
+    });
 } // namespace
 
 void CapsuleCollider2D::SetSize(Vector2 value) {

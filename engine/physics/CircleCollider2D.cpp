@@ -7,11 +7,13 @@
 namespace engine {
 
 namespace {
-const bool registered = RegisterType<CircleCollider2D>("CircleCollider2D", [](TypeBuilder<CircleCollider2D>& t) {
-    t.Base<Collider2D>();
-    t.Property<float>("radius", [](const CircleCollider2D& c) { return c.radius(); },
-                      [](CircleCollider2D& c, float v) { c.SetRadius(v); });
-});
+const bool registered =
+    RegisterType<CircleCollider2D>("CircleCollider2D", [](TypeBuilder<CircleCollider2D>& t) {
+        t.Base<Collider2D>();
+        t.Property<float>(
+            "radius", [](const CircleCollider2D& c) { return c.radius(); },
+            [](CircleCollider2D& c, float v) { c.SetRadius(v); });
+    });
 } // namespace
 
 void CircleCollider2D::SetRadius(float value) {

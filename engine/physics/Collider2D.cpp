@@ -11,20 +11,27 @@ namespace {
 const bool registered = RegisterType<Collider2D>("Collider2D", [](TypeBuilder<Collider2D>& t) {
     using C = Collider2D;
     t.Base<Behaviour>();
-    t.Property<Vector2>("offset", [](const C& c) { return c.offset(); }, [](C& c, Vector2 v) { c.SetOffset(v); });
-    t.Property<bool>("isTrigger", [](const C& c) { return c.isTrigger(); }, [](C& c, bool v) { c.SetIsTrigger(v); });
-    t.Property<float>("friction", [](const C& c) { return c.friction(); }, [](C& c, float v) { c.SetFriction(v); });
-    t.Property<float>("bounciness", [](const C& c) { return c.bounciness(); },
-                      [](C& c, float v) { c.SetBounciness(v); });
+    t.Property<Vector2>(
+        "offset", [](const C& c) { return c.offset(); }, [](C& c, Vector2 v) { c.SetOffset(v); });
+    t.Property<bool>(
+        "isTrigger", [](const C& c) { return c.isTrigger(); }, [](C& c, bool v) { c.SetIsTrigger(v); });
+    t.Property<float>(
+        "friction", [](const C& c) { return c.friction(); }, [](C& c, float v) { c.SetFriction(v); });
+    t.Property<float>(
+        "bounciness", [](const C& c) { return c.bounciness(); }, [](C& c, float v) { c.SetBounciness(v); });
 });
 } // namespace
 
-Collider2D::Collider2D() { (void)registered; }
+Collider2D::Collider2D() {
+    (void)registered;
+}
 Collider2D::~Collider2D() {
     if (state && state->impl) state->impl->OnColliderDestroyed(*this);
 }
 
-void Collider2D::InternalOnEnable() { Physics2D::Get().impl().OnColliderEnabled(*this); }
+void Collider2D::InternalOnEnable() {
+    Physics2D::Get().impl().OnColliderEnabled(*this);
+}
 void Collider2D::InternalOnDisable() {
     if (state && state->impl) state->impl->OnColliderDisabled(*this);
 }
@@ -51,7 +58,8 @@ void Collider2D::SetIsTrigger(bool value) {
     triggerValue = value;
     if (!state) return;
     state->trigger = value;
-    for (b2Fixture* f : state->fixtures) f->SetSensor(value);
+    for (b2Fixture* f : state->fixtures)
+        f->SetSensor(value);
     if (state->impl) state->impl->WakeAround(*state);
 }
 
@@ -59,18 +67,22 @@ void Collider2D::SetFriction(float value) {
     if (!std::isfinite(value) || value == frictionValue) return;
     frictionValue = value;
     if (!state) return;
-    for (b2Fixture* f : state->fixtures) f->SetFriction(std::max(0.0f, value));
+    for (b2Fixture* f : state->fixtures)
+        f->SetFriction(std::max(0.0f, value));
     if (state->body && state->body->body)
-        for (b2ContactEdge* e = state->body->body->GetContactList(); e; e = e->next) e->contact->ResetFriction();
+        for (b2ContactEdge* e = state->body->body->GetContactList(); e; e = e->next)
+            e->contact->ResetFriction();
 }
 
 void Collider2D::SetBounciness(float value) {
     if (!std::isfinite(value) || value == bouncinessValue) return;
     bouncinessValue = value;
     if (!state) return;
-    for (b2Fixture* f : state->fixtures) f->SetRestitution(std::clamp(value, 0.0f, 1.0f));
+    for (b2Fixture* f : state->fixtures)
+        f->SetRestitution(std::clamp(value, 0.0f, 1.0f));
     if (state->body && state->body->body)
-        for (b2ContactEdge* e = state->body->body->GetContactList(); e; e = e->next) e->contact->ResetRestitution();
+        for (b2ContactEdge* e = state->body->body->GetContactList(); e; e = e->next)
+            e->contact->ResetRestitution();
 }
 
 Rigidbody2D* Collider2D::attachedRigidbody() const {

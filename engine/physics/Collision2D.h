@@ -15,8 +15,8 @@ class Rigidbody2D;
 class Transform;
 
 struct ContactPoint2D {
-    Vector2 point;        // world position
-    Vector2 normal;       // unit; points from `collider` towards `otherCollider` (the way the receiver is pushed)
+    Vector2 point;  // world position
+    Vector2 normal; // unit; points from `collider` towards `otherCollider` (the way the receiver is pushed)
     float separation = 0; // negative while the shapes overlap, in world units
 };
 
@@ -35,7 +35,9 @@ struct Collision2D {
     int contactCount = 0;
     std::array<ContactPoint2D, MAX_CONTACTS> contactPoints{};
 
-    std::span<const ContactPoint2D> contacts() const { return {contactPoints.data(), static_cast<size_t>(contactCount)}; }
+    std::span<const ContactPoint2D> contacts() const {
+        return {contactPoints.data(), static_cast<size_t>(contactCount)};
+    }
     // Index out of range gives a zero point.
     ContactPoint2D GetContact(int index) const;
     // The transform of the other side's body object, or of its collider's object without a body.

@@ -58,17 +58,22 @@ int OwnManifold(const Touch& t, b2WorldManifold& wm) {
     auto poly = [](const b2Shape* s) { return static_cast<const b2PolygonShape*>(s); };
     auto edge = [](const b2Shape* s) { return static_cast<const b2EdgeShape*>(s); };
     S::Type ta = type(sa), tb = type(sb);
-    if (ta == S::e_circle && tb == S::e_circle) b2CollideCircles(&m, circle(sa), xa, circle(sb), xb);
-    else if (ta == S::e_polygon && tb == S::e_circle) b2CollidePolygonAndCircle(&m, poly(sa), xa, circle(sb), xb);
+    if (ta == S::e_circle && tb == S::e_circle)
+        b2CollideCircles(&m, circle(sa), xa, circle(sb), xb);
+    else if (ta == S::e_polygon && tb == S::e_circle)
+        b2CollidePolygonAndCircle(&m, poly(sa), xa, circle(sb), xb);
     else if (ta == S::e_circle && tb == S::e_polygon) {
         b2CollidePolygonAndCircle(&m, poly(sb), xb, circle(sa), xa);
         swapped = true;
-    } else if (ta == S::e_polygon && tb == S::e_polygon) b2CollidePolygons(&m, poly(sa), xa, poly(sb), xb);
-    else if (ta == S::e_edge && tb == S::e_circle) b2CollideEdgeAndCircle(&m, edge(sa), xa, circle(sb), xb);
+    } else if (ta == S::e_polygon && tb == S::e_polygon)
+        b2CollidePolygons(&m, poly(sa), xa, poly(sb), xb);
+    else if (ta == S::e_edge && tb == S::e_circle)
+        b2CollideEdgeAndCircle(&m, edge(sa), xa, circle(sb), xb);
     else if (ta == S::e_circle && tb == S::e_edge) {
         b2CollideEdgeAndCircle(&m, edge(sb), xb, circle(sa), xa);
         swapped = true;
-    } else if (ta == S::e_edge && tb == S::e_polygon) b2CollideEdgeAndPolygon(&m, edge(sa), xa, poly(sb), xb);
+    } else if (ta == S::e_edge && tb == S::e_polygon)
+        b2CollideEdgeAndPolygon(&m, edge(sa), xa, poly(sb), xb);
     else if (ta == S::e_polygon && tb == S::e_edge) {
         b2CollideEdgeAndPolygon(&m, edge(sb), xb, poly(sa), xa);
         swapped = true;
@@ -101,7 +106,8 @@ bool Physics2D::Impl::IsTouching(const ColliderState& x, const ColliderState& y)
 bool Physics2D::Impl::ReceiverOk(const GameObject& go) const {
     if (!TreeActive(go)) return false;
     if (!unloadingScenes.empty() && go.scene() &&
-        std::find(unloadingScenes.begin(), unloadingScenes.end(), go.scene()->Handle()) != unloadingScenes.end())
+        std::find(unloadingScenes.begin(), unloadingScenes.end(), go.scene()->Handle()) !=
+            unloadingScenes.end())
         return false;
     return true;
 }
@@ -142,7 +148,8 @@ void Physics2D::Impl::BeginContact(b2Contact* contact) {
     if (m->pointCount > 0) {
         b2WorldManifold wm;
         contact->GetWorldManifold(&wm);
-        for (int i = 0; i < m->pointCount; ++i) rel += VelocityAt(y, wm.points[i]) - VelocityAt(x, wm.points[i]);
+        for (int i = 0; i < m->pointCount; ++i)
+            rel += VelocityAt(y, wm.points[i]) - VelocityAt(x, wm.points[i]);
         rel = rel / static_cast<float>(m->pointCount);
     } else {
         rel = CenterVelocity(y) - CenterVelocity(x);
@@ -227,10 +234,10 @@ void Physics2D::Impl::UpdateContacts() {
         touching.push_back(t);
     }
     CollectOwnOverlaps();
-    std::sort(touching.begin(), touching.end(), [](const Touch& x, const Touch& y) { return x.pair < y.pair; });
-    std::sort(begins.begin(), begins.end(), [](const BeginRecord& x, const BeginRecord& y) {
-        return x.a != y.a ? x.a < y.a : x.b < y.b;
-    });
+    std::sort(touching.begin(), touching.end(),
+              [](const Touch& x, const Touch& y) { return x.pair < y.pair; });
+    std::sort(begins.begin(), begins.end(),
+              [](const BeginRecord& x, const BeginRecord& y) { return x.a != y.a ? x.a < y.a : x.b < y.b; });
 
     auto makeEvent = [&](ContactEvent::Kind kind, size_t from, size_t to) {
         const Pair& p = touching[from].pair;
@@ -264,15 +271,17 @@ void Physics2D::Impl::UpdateContacts() {
                 }
             }
         }
-        e.relativeVelocity = relCount > 0 ? rel / static_cast<float>(relCount) : CenterVelocity(p.cb) - CenterVelocity(p.ca);
+        e.relativeVelocity =
+            relCount > 0 ? rel / static_cast<float>(relCount) : CenterVelocity(p.cb) - CenterVelocity(p.ca);
         if (kind == ContactEvent::Kind::Enter) {
             // The impact as it was before the solver took it away.
             BeginRecord key;
             key.a = p.a;
             key.b = p.b;
-            auto it = std::lower_bound(begins.begin(), begins.end(), key, [](const BeginRecord& x, const BeginRecord& y) {
-                return x.a != y.a ? x.a < y.a : x.b < y.b;
-            });
+            auto it = std::lower_bound(begins.begin(), begins.end(), key,
+                                       [](const BeginRecord& x, const BeginRecord& y) {
+                                           return x.a != y.a ? x.a < y.a : x.b < y.b;
+                                       });
             if (it != begins.end() && it->a == p.a && it->b == p.b) e.relativeVelocity = it->relativeVelocity;
         }
         queue.push_back(std::move(e));
@@ -284,7 +293,8 @@ void Physics2D::Impl::UpdateContacts() {
     while (i < n || r < reported.size()) {
         if (i < n && (r >= reported.size() || touching[i].pair < reported[r])) {
             size_t j = i + 1;
-            while (j < n && touching[j].pair.SameKey(touching[i].pair)) ++j;
+            while (j < n && touching[j].pair.SameKey(touching[i].pair))
+                ++j;
             makeEvent(ContactEvent::Kind::Enter, i, j);
             nextReported.push_back(touching[i].pair);
             i = j;
@@ -293,7 +303,8 @@ void Physics2D::Impl::UpdateContacts() {
             ++r;
         } else {
             size_t j = i + 1;
-            while (j < n && touching[j].pair.SameKey(touching[i].pair)) ++j;
+            while (j < n && touching[j].pair.SameKey(touching[i].pair))
+                ++j;
             makeEvent(ContactEvent::Kind::Stay, i, j);
             nextReported.push_back(touching[i].pair);
             i = j;
@@ -310,7 +321,8 @@ void Physics2D::Impl::QueueExit(const Pair& p) {
     // side) is never announced at all: neither enter nor exit.
     for (size_t i = queueHead; i < queue.size(); ++i) {
         ContactEvent& q = queue[i];
-        if (q.kind == ContactEvent::Kind::Enter && !q.cancelled && q.a == p.a && q.b == p.b && q.trigger == p.trigger) {
+        if (q.kind == ContactEvent::Kind::Enter && !q.cancelled && q.a == p.a && q.b == p.b &&
+            q.trigger == p.trigger) {
             q.cancelled = true;
             return;
         }
@@ -392,9 +404,15 @@ void Physics2D::Impl::DeliverSide(const ContactEvent& e, bool sideA) {
                 Collider2D* o = otherRef.Get();
                 if (!o) return;
                 switch (e.kind) {
-                case Kind::Enter: World::RunAs(b, [&] { b->OnTriggerEnter2D(*o); }); break;
-                case Kind::Stay: World::RunAs(b, [&] { b->OnTriggerStay2D(*o); }); break;
-                case Kind::Exit: World::RunAs(b, [&] { b->OnTriggerExit2D(*o); }); break;
+                case Kind::Enter:
+                    World::RunAs(b, [&] { b->OnTriggerEnter2D(*o); });
+                    break;
+                case Kind::Stay:
+                    World::RunAs(b, [&] { b->OnTriggerStay2D(*o); });
+                    break;
+                case Kind::Exit:
+                    World::RunAs(b, [&] { b->OnTriggerExit2D(*o); });
+                    break;
                 }
             } else {
                 if (!built) {
@@ -415,9 +433,15 @@ void Physics2D::Impl::DeliverSide(const ContactEvent& e, bool sideA) {
                     }
                 }
                 switch (e.kind) {
-                case Kind::Enter: World::RunAs(b, [&] { b->OnCollisionEnter2D(collision); }); break;
-                case Kind::Stay: World::RunAs(b, [&] { b->OnCollisionStay2D(collision); }); break;
-                case Kind::Exit: World::RunAs(b, [&] { b->OnCollisionExit2D(collision); }); break;
+                case Kind::Enter:
+                    World::RunAs(b, [&] { b->OnCollisionEnter2D(collision); });
+                    break;
+                case Kind::Stay:
+                    World::RunAs(b, [&] { b->OnCollisionStay2D(collision); });
+                    break;
+                case Kind::Exit:
+                    World::RunAs(b, [&] { b->OnCollisionExit2D(collision); });
+                    break;
                 }
             }
         }

@@ -8,8 +8,9 @@ namespace engine {
 namespace {
 const bool registered = RegisterType<EdgeCollider2D>("EdgeCollider2D", [](TypeBuilder<EdgeCollider2D>& t) {
     t.Base<Collider2D>();
-    t.Property<std::vector<Vector2>>("points", [](const EdgeCollider2D& c) { return c.points(); },
-                                     [](EdgeCollider2D& c, std::vector<Vector2> v) { c.SetPoints(std::move(v)); });
+    t.Property<std::vector<Vector2>>(
+        "points", [](const EdgeCollider2D& c) { return c.points(); },
+        [](EdgeCollider2D& c, std::vector<Vector2> v) { c.SetPoints(std::move(v)); });
 });
 } // namespace
 
@@ -26,7 +27,8 @@ void EdgeCollider2D::SetPoints(std::vector<Vector2> value) {
 void EdgeCollider2D::BuildGeometry(physics_internal::Geometry& out) const {
     std::vector<Vector2> chain;
     chain.reserve(pointList.size());
-    for (auto v : pointList) chain.push_back(v + offset());
+    for (auto v : pointList)
+        chain.push_back(v + offset());
     out.chains.push_back(std::move(chain));
 }
 

@@ -27,9 +27,12 @@ namespace {
 
 b2BodyType ToB2(RigidbodyType2D t) {
     switch (t) {
-    case RigidbodyType2D::Kinematic: return b2_kinematicBody;
-    case RigidbodyType2D::Static: return b2_staticBody;
-    default: return b2_dynamicBody;
+    case RigidbodyType2D::Kinematic:
+        return b2_kinematicBody;
+    case RigidbodyType2D::Static:
+        return b2_staticBody;
+    default:
+        return b2_dynamicBody;
     }
 }
 
@@ -60,13 +63,23 @@ int LayerFromJson(const Json& j) {
 Physics2D::Physics2D() : implPtr(std::make_unique<Impl>()) {}
 Physics2D::~Physics2D() = default;
 
-Physics2D& Physics2D::Get() { return World::Get().GetOrAddModule<Physics2D>(); }
+Physics2D& Physics2D::Get() {
+    return World::Get().GetOrAddModule<Physics2D>();
+}
 
-void Physics2D::OnInput() { implPtr->unloadingScenes.clear(); }
-void Physics2D::OnPhysicsStep(float dt) { implPtr->Step(dt); }
-void Physics2D::OnSceneUnloading(Scene& scene) { implPtr->unloadingScenes.push_back(scene.Handle()); }
+void Physics2D::OnInput() {
+    implPtr->unloadingScenes.clear();
+}
+void Physics2D::OnPhysicsStep(float dt) {
+    implPtr->Step(dt);
+}
+void Physics2D::OnSceneUnloading(Scene& scene) {
+    implPtr->unloadingScenes.push_back(scene.Handle());
+}
 
-Vector2 Physics2D::gravity() { return Get().impl().gravity; }
+Vector2 Physics2D::gravity() {
+    return Get().impl().gravity;
+}
 void Physics2D::SetGravity(Vector2 value) {
     if (!Finite(value)) {
         Log::Error("Physics2D.SetGravity: gravity must be finite; keeping the current value");
@@ -78,18 +91,34 @@ void Physics2D::SetGravity(Vector2 value) {
     for (auto* st : im.bodies)
         if (st->body) st->body->SetAwake(true);
 }
-bool Physics2D::queriesHitTriggers() { return Get().impl().queriesHitTriggers; }
-void Physics2D::SetQueriesHitTriggers(bool value) { Get().impl().queriesHitTriggers = value; }
-bool Physics2D::autoSyncTransforms() { return Get().impl().autoSync; }
-void Physics2D::SetAutoSyncTransforms(bool value) { Get().impl().autoSync = value; }
-void Physics2D::IgnoreLayerCollision(int a, int b, bool ignore) { Get().impl().SetIgnore(a, b, ignore); }
+bool Physics2D::queriesHitTriggers() {
+    return Get().impl().queriesHitTriggers;
+}
+void Physics2D::SetQueriesHitTriggers(bool value) {
+    Get().impl().queriesHitTriggers = value;
+}
+bool Physics2D::autoSyncTransforms() {
+    return Get().impl().autoSync;
+}
+void Physics2D::SetAutoSyncTransforms(bool value) {
+    Get().impl().autoSync = value;
+}
+void Physics2D::IgnoreLayerCollision(int a, int b, bool ignore) {
+    Get().impl().SetIgnore(a, b, ignore);
+}
 bool Physics2D::GetIgnoreLayerCollision(int a, int b) {
     if (a < 0 || a >= 32 || b < 0 || b >= 32) return false;
     return ((Get().impl().collisionMask[a] >> b) & 1u) == 0;
 }
-int Physics2D::DefaultRaycastLayers() { return Get().impl().defaultRaycastMask; }
-bool Physics2D::LoadSettings(const std::string& path) { return Get().impl().LoadSettings(path, false); }
-void Physics2D::SyncTransforms() { Get().impl().Sync(); }
+int Physics2D::DefaultRaycastLayers() {
+    return Get().impl().defaultRaycastMask;
+}
+bool Physics2D::LoadSettings(const std::string& path) {
+    return Get().impl().LoadSettings(path, false);
+}
+void Physics2D::SyncTransforms() {
+    Get().impl().Sync();
+}
 
 // ---- Impl: settings ----------------------------------------------------------------------------
 
@@ -202,7 +231,8 @@ void Physics2D::Impl::SetIgnore(int a, int b, bool ignore) {
 }
 
 void Physics2D::Impl::RefilterAll() {
-    for (auto* cs : colliders) Refilter(*cs);
+    for (auto* cs : colliders)
+        Refilter(*cs);
     // Pairs allowed again are only found for awake bodies.
     for (auto* st : bodies)
         if (st->body && st->body->GetType() != b2_staticBody) st->body->SetAwake(true);
@@ -224,7 +254,8 @@ Physics2D::Impl::BodyState* Physics2D::Impl::EnsureBody(Rigidbody2D& rb) {
     Vector3 p = t.position();
     float angle = t.rotation() * DEG2RAD;
     if (!std::isfinite(p.x) || !std::isfinite(p.y) || !std::isfinite(angle)) {
-        Log::Error("Rigidbody2D on " + go.Path() + ": the transform is not finite; the body starts at the origin");
+        Log::Error("Rigidbody2D on " + go.Path() +
+                   ": the transform is not finite; the body starts at the origin");
         p = {};
         angle = 0;
     }
@@ -347,7 +378,8 @@ void Physics2D::Impl::ApplyMass(BodyState& st) {
         if (central > 0 && !st.rigidbody->freezeRotationValue) {
             float I = static_cast<float>(central * (target / md.mass) + double(target) * cc);
             // Box2D subtracts the centre term again in float and asserts the rest is positive.
-            for (int i = 0; i < 16 && !(I - target * cc > 0.0f); ++i) I = I * 1.0001f + 1e-7f;
+            for (int i = 0; i < 16 && !(I - target * cc > 0.0f); ++i)
+                I = I * 1.0001f + 1e-7f;
             out.I = I;
         } else {
             out.I = 0;
@@ -367,28 +399,32 @@ void Physics2D::Impl::TeleportBody(BodyState& st) {
     st.syncedVersion = t.Version();
     if (!std::isfinite(p.x) || !std::isfinite(p.y) || !std::isfinite(angle)) {
         if (!st.warnedBadPose)
-            Log::Error("Physics2D: the transform of " + st.gameObject().Path() + " is not finite; its body stays put");
+            Log::Error("Physics2D: the transform of " + st.gameObject().Path() +
+                       " is not finite; its body stays put");
         st.warnedBadPose = true;
         return;
     }
     st.body->SetTransform(b2Vec2(p.x, p.y), angle);
     if (st.body->GetType() != b2_staticBody) st.body->SetAwake(true);
-    for (auto* cs : st.colliders) WakeAround(*cs);
+    for (auto* cs : st.colliders)
+        WakeAround(*cs);
 }
 
 void Physics2D::Impl::ChangeBodyType(BodyState& st, RigidbodyType2D type) {
     if (!st.body) return;
     st.body->SetType(ToB2(type));
     ApplyMass(st);
-    for (auto* cs : st.colliders) WakeAround(*cs);
+    for (auto* cs : st.colliders)
+        WakeAround(*cs);
 }
 
 void Physics2D::Impl::ApplyMoves(BodyState& st, float h) {
     if (!st.hasMovePosition && !st.hasMoveRotation) return;
     b2Body* b = st.body;
     float current = b->GetAngle();
-    float angle = st.hasMoveRotation ? current + Mathf::DeltaAngle(current * RAD2DEG, st.moveRotation) * DEG2RAD
-                                     : current;
+    float angle = st.hasMoveRotation
+                      ? current + Mathf::DeltaAngle(current * RAD2DEG, st.moveRotation) * DEG2RAD
+                      : current;
     if (b->GetType() == b2_staticBody) {
         b2Vec2 p = st.hasMovePosition ? physics_internal::ToB2(st.movePosition) : b->GetPosition();
         b->SetTransform(p, angle);
@@ -416,7 +452,8 @@ void Physics2D::Impl::ApplyMoves(BodyState& st, float h) {
         }
         if (st.hasMovePosition) {
             // Aim the centre of mass so that the origin lands on the target after this step.
-            b2Vec2 targetCenter = physics_internal::ToB2(st.movePosition) + b2Mul(b2Rot(angle), b->GetLocalCenter());
+            b2Vec2 targetCenter =
+                physics_internal::ToB2(st.movePosition) + b2Mul(b2Rot(angle), b->GetLocalCenter());
             b2Vec2 v = (1.0f / h) * (targetCenter - b->GetWorldCenter());
             if (dynamic) {
                 // Undo what the step adds: gravity first, then damping (Box2D's order).
@@ -432,7 +469,8 @@ void Physics2D::Impl::ApplyMoves(BodyState& st, float h) {
 
 void Physics2D::Impl::WriteBack(BodyState& st) {
     Transform& t = st.transform();
-    for (auto* cs : st.colliders) cs->cleanBeforeWrite = cs->builtVersion == cs->collider->transform().Version();
+    for (auto* cs : st.colliders)
+        cs->cleanBeforeWrite = cs->builtVersion == cs->collider->transform().Version();
     b2Vec2 p = st.body->GetPosition();
     Vector3 cur = t.position();
     if (cur.x != p.x || cur.y != p.y) t.SetPosition({p.x, p.y, cur.z});
@@ -548,7 +586,8 @@ void Physics2D::Impl::BuildFixtures(ColliderState& cs) {
     });
     if (skipped > 0 && !cs.warnedDegenerate) {
         cs.warnedDegenerate = true;
-        Log::Warning(Describe(c) + ": the shape is too small or flat for the physics; that part makes no contacts");
+        Log::Warning(Describe(c) +
+                     ": the shape is too small or flat for the physics; that part makes no contacts");
     }
     cs.builtToBody = m;
     cs.builtVersion = c.transform().Version();
@@ -558,13 +597,15 @@ void Physics2D::Impl::BuildFixtures(ColliderState& cs) {
 
 void Physics2D::Impl::DestroyFixtures(ColliderState& cs) {
     if (cs.body && cs.body->body)
-        for (b2Fixture* f : cs.fixtures) cs.body->body->DestroyFixture(f);
+        for (b2Fixture* f : cs.fixtures)
+            cs.body->body->DestroyFixture(f);
     cs.fixtures.clear();
     if (cs.body) cs.body->massDirty = true;
 }
 
 void Physics2D::Impl::Refilter(ColliderState& cs) {
-    for (b2Fixture* f : cs.fixtures) f->Refilter();
+    for (b2Fixture* f : cs.fixtures)
+        f->Refilter();
     // Refilter only queues the proxies; Box2D looks for the new pairs at the start of the next step
     // only when told to, which setting the pose does. Without it they touch one step late.
     if (!cs.fixtures.empty() && cs.body && cs.body->body) {
@@ -712,8 +753,8 @@ void Physics2D::Impl::ApplyJointSpring(JointState& js) {
     js.springMassB = w->GetBodyB()->GetMass();
     if (j.frequencyValue > 0) {
         float stiffness = 0, damping = 0;
-        b2LinearStiffness(stiffness, damping, j.frequencyValue, std::max(0.0f, j.dampingRatioValue), w->GetBodyA(),
-                          w->GetBodyB());
+        b2LinearStiffness(stiffness, damping, j.frequencyValue, std::max(0.0f, j.dampingRatioValue),
+                          w->GetBodyA(), w->GetBodyB());
         w->SetStiffness(stiffness);
         w->SetDamping(damping);
         w->EnableLimit(false);
@@ -795,14 +836,16 @@ void Physics2D::Impl::Step(float dt) {
         }
         if (b->GetType() == b2_staticBody) continue;
         int depth = 0;
-        for (GameObject* g = st.gameObject().parent(); g; g = g->parent()) ++depth;
+        for (GameObject* g = st.gameObject().parent(); g; g = g->parent())
+            ++depth;
         nested = nested || depth > 0;
         if (b->IsAwake() || depth > 0) moved.push_back({depth, &st});
     }
     // Parents first: writing a parent's pose carries its children's transforms along, and a body
     // below it (a wheel under its chassis, awake or asleep) must then put its own pose back.
     if (nested)
-        std::stable_sort(moved.begin(), moved.end(), [](const auto& x, const auto& y) { return x.first < y.first; });
+        std::stable_sort(moved.begin(), moved.end(),
+                         [](const auto& x, const auto& y) { return x.first < y.first; });
     for (auto& [depth, st] : moved)
         if (st->body->IsAwake() || st->transform().Version() != st->syncedVersion) WriteBack(*st);
     UpdateContacts();

@@ -66,15 +66,19 @@ public:
     // Every collider on the ray once (its nearest hit), nearest first.
     static std::vector<RaycastHit2D> RaycastAll(Vector2 origin, Vector2 direction, float distance = INFINITY,
                                                 int layerMask = DefaultRaycastLayers());
-    static std::optional<RaycastHit2D> Linecast(Vector2 start, Vector2 end, int layerMask = DefaultRaycastLayers());
+    static std::optional<RaycastHit2D> Linecast(Vector2 start, Vector2 end,
+                                                int layerMask = DefaultRaycastLayers());
     // Overlap queries return colliders in creation order; the single forms return the first one.
     static Ref<Collider2D> OverlapPoint(Vector2 point, int layerMask = DefaultRaycastLayers());
-    static std::vector<Ref<Collider2D>> OverlapPointAll(Vector2 point, int layerMask = DefaultRaycastLayers());
-    static Ref<Collider2D> OverlapCircle(Vector2 center, float radius, int layerMask = DefaultRaycastLayers());
+    static std::vector<Ref<Collider2D>> OverlapPointAll(Vector2 point,
+                                                        int layerMask = DefaultRaycastLayers());
+    static Ref<Collider2D> OverlapCircle(Vector2 center, float radius,
+                                         int layerMask = DefaultRaycastLayers());
     static std::vector<Ref<Collider2D>> OverlapCircleAll(Vector2 center, float radius,
                                                          int layerMask = DefaultRaycastLayers());
     // size: full width and height; angle: degrees.
-    static Ref<Collider2D> OverlapBox(Vector2 center, Vector2 size, float angle, int layerMask = DefaultRaycastLayers());
+    static Ref<Collider2D> OverlapBox(Vector2 center, Vector2 size, float angle,
+                                      int layerMask = DefaultRaycastLayers());
     static std::vector<Ref<Collider2D>> OverlapBoxAll(Vector2 center, Vector2 size, float angle,
                                                       int layerMask = DefaultRaycastLayers());
 

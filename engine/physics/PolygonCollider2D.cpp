@@ -7,11 +7,13 @@
 namespace engine {
 
 namespace {
-const bool registered = RegisterType<PolygonCollider2D>("PolygonCollider2D", [](TypeBuilder<PolygonCollider2D>& t) {
-    t.Base<Collider2D>();
-    t.Property<std::vector<Vector2>>("points", [](const PolygonCollider2D& c) { return c.points(); },
-                                     [](PolygonCollider2D& c, std::vector<Vector2> v) { c.SetPoints(std::move(v)); });
-});
+const bool registered =
+    RegisterType<PolygonCollider2D>("PolygonCollider2D", [](TypeBuilder<PolygonCollider2D>& t) {
+        t.Base<Collider2D>();
+        t.Property<std::vector<Vector2>>(
+            "points", [](const PolygonCollider2D& c) { return c.points(); },
+            [](PolygonCollider2D& c, std::vector<Vector2> v) { c.SetPoints(std::move(v)); });
+    });
 } // namespace
 
 PolygonCollider2D::PolygonCollider2D() {
@@ -37,7 +39,8 @@ void PolygonCollider2D::BuildGeometry(physics_internal::Geometry& out) const {
     for (const auto& piece : pieces) {
         std::vector<Vector2> p;
         p.reserve(piece.size());
-        for (auto v : piece) p.push_back(v + o);
+        for (auto v : piece)
+            p.push_back(v + o);
         out.polygons.push_back(std::move(p));
     }
 }

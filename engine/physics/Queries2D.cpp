@@ -21,8 +21,7 @@ Physics2D::Impl& QueryImpl() {
     return im;
 }
 
-template <class F>
-struct RayCallback final : b2RayCastCallback {
+template <class F> struct RayCallback final : b2RayCastCallback {
     F fn;
     explicit RayCallback(F f) : fn(std::move(f)) {}
     float ReportFixture(b2Fixture* f, const b2Vec2& point, const b2Vec2& normal, float fraction) override {
@@ -45,7 +44,8 @@ void PointHits(Physics2D::Impl& im, b2Vec2 p, int mask, std::vector<ColliderStat
 }
 
 void SortById(std::vector<ColliderState*>& v) {
-    std::sort(v.begin(), v.end(), [](const ColliderState* x, const ColliderState* y) { return x->id < y->id; });
+    std::sort(v.begin(), v.end(),
+              [](const ColliderState* x, const ColliderState* y) { return x->id < y->id; });
 }
 
 // The shared cast. `all` collects every collider once (nearest hit each); otherwise the nearest.
@@ -112,7 +112,8 @@ RaycastHit2D MakeHit(const RawHit& h, float castLength) {
     return hit;
 }
 
-std::vector<ColliderState*> ShapeHits(Physics2D::Impl& im, const b2Shape& shape, const b2Transform& xf, int mask) {
+std::vector<ColliderState*> ShapeHits(Physics2D::Impl& im, const b2Shape& shape, const b2Transform& xf,
+                                      int mask) {
     std::vector<ColliderState*> out;
     b2AABB box;
     shape.ComputeAABB(&box, xf, 0);
@@ -136,7 +137,8 @@ std::vector<ColliderState*> ShapeHits(Physics2D::Impl& im, const b2Shape& shape,
 std::vector<Ref<Collider2D>> ToRefs(const std::vector<ColliderState*>& v) {
     std::vector<Ref<Collider2D>> out;
     out.reserve(v.size());
-    for (auto* cs : v) out.emplace_back(cs->collider);
+    for (auto* cs : v)
+        out.emplace_back(cs->collider);
     return out;
 }
 
@@ -184,17 +186,20 @@ bool Physics2D::Impl::Accept(const ColliderState* cs, int layerMask) const {
     return ((static_cast<uint32_t>(layerMask) >> LayerOf(cs->collider->gameObject())) & 1u) != 0;
 }
 
-std::optional<RaycastHit2D> Physics2D::Raycast(Vector2 origin, Vector2 direction, float distance, int layerMask) {
+std::optional<RaycastHit2D> Physics2D::Raycast(Vector2 origin, Vector2 direction, float distance,
+                                               int layerMask) {
     Impl& im = QueryImpl();
     std::vector<RawHit>& hits = im.hitScratch;
     hits.clear();
     float length = 0;
     Vector2 unit;
-    if (!Cast(im, origin, direction, distance, layerMask, false, hits, length, unit) || hits.empty()) return {};
+    if (!Cast(im, origin, direction, distance, layerMask, false, hits, length, unit) || hits.empty())
+        return {};
     return MakeHit(hits.front(), length);
 }
 
-std::vector<RaycastHit2D> Physics2D::RaycastAll(Vector2 origin, Vector2 direction, float distance, int layerMask) {
+std::vector<RaycastHit2D> Physics2D::RaycastAll(Vector2 origin, Vector2 direction, float distance,
+                                                int layerMask) {
     Impl& im = QueryImpl();
     std::vector<RawHit> hits;
     float length = 0;
@@ -205,7 +210,8 @@ std::vector<RaycastHit2D> Physics2D::RaycastAll(Vector2 origin, Vector2 directio
         return x.distance != y.distance ? x.distance < y.distance : x.cs->id < y.cs->id;
     });
     out.reserve(hits.size());
-    for (auto& h : hits) out.push_back(MakeHit(h, length));
+    for (auto& h : hits)
+        out.push_back(MakeHit(h, length));
     return out;
 }
 
@@ -245,7 +251,8 @@ Ref<Collider2D> Physics2D::OverlapBox(Vector2 center, Vector2 size, float angle,
     return hits.empty() ? Ref<Collider2D>() : Ref<Collider2D>(hits.front()->collider);
 }
 
-std::vector<Ref<Collider2D>> Physics2D::OverlapBoxAll(Vector2 center, Vector2 size, float angle, int layerMask) {
+std::vector<Ref<Collider2D>> Physics2D::OverlapBoxAll(Vector2 center, Vector2 size, float angle,
+                                                      int layerMask) {
     return ToRefs(BoxHits(center, size, angle, layerMask));
 }
 

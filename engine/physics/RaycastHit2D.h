@@ -15,9 +15,9 @@ struct RaycastHit2D {
     Ref<Rigidbody2D> rigidbody; // the collider's body; empty for a collider without a Rigidbody2D
     Ref<GameObject> gameObject; // the collider's own object
     Vector2 point;
-    Vector2 normal;             // surface normal; for a ray that starts inside, the reverse of the ray
-    float distance = 0;         // from the origin, world units; 0 when the ray starts inside
-    float fraction = 0;         // distance / the (clamped) length of the cast
+    Vector2 normal;     // surface normal; for a ray that starts inside, the reverse of the ray
+    float distance = 0; // from the origin, world units; 0 when the ray starts inside
+    float fraction = 0; // distance / the (clamped) length of the cast
 
     // The hit object as game code usually means it: the body's object when the collider has a
     // Rigidbody2D, else the collider's own object. nullptr once that object is gone.

@@ -13,26 +13,35 @@ namespace {
 
 const bool registered = RegisterType<Rigidbody2D>("Rigidbody2D", [](TypeBuilder<Rigidbody2D>& t) {
     using R = Rigidbody2D;
-    t.Property<RigidbodyType2D>("bodyType", [](const R& r) { return r.bodyType(); },
-                                [](R& r, RigidbodyType2D v) { r.SetBodyType(v); });
-    t.Property<float>("mass", [](const R& r) { return r.mass(); }, [](R& r, float v) { r.SetMass(v); });
-    t.Property<float>("drag", [](const R& r) { return r.drag(); }, [](R& r, float v) { r.SetDrag(v); });
-    t.Property<float>("angularDrag", [](const R& r) { return r.angularDrag(); },
-                      [](R& r, float v) { r.SetAngularDrag(v); });
-    t.Property<float>("gravityScale", [](const R& r) { return r.gravityScale(); },
-                      [](R& r, float v) { r.SetGravityScale(v); });
-    t.Property<bool>("freezeRotation", [](const R& r) { return r.freezeRotation(); },
-                     [](R& r, bool v) { r.SetFreezeRotation(v); });
-    t.Property<Vector2>("velocity", [](const R& r) { return r.velocity(); }, [](R& r, Vector2 v) { r.SetVelocity(v); });
-    t.Property<float>("angularVelocity", [](const R& r) { return r.angularVelocity(); },
-                      [](R& r, float v) { r.SetAngularVelocity(v); });
+    t.Property<RigidbodyType2D>(
+        "bodyType", [](const R& r) { return r.bodyType(); },
+        [](R& r, RigidbodyType2D v) { r.SetBodyType(v); });
+    t.Property<float>(
+        "mass", [](const R& r) { return r.mass(); }, [](R& r, float v) { r.SetMass(v); });
+    t.Property<float>(
+        "drag", [](const R& r) { return r.drag(); }, [](R& r, float v) { r.SetDrag(v); });
+    t.Property<float>(
+        "angularDrag", [](const R& r) { return r.angularDrag(); },
+        [](R& r, float v) { r.SetAngularDrag(v); });
+    t.Property<float>(
+        "gravityScale", [](const R& r) { return r.gravityScale(); },
+        [](R& r, float v) { r.SetGravityScale(v); });
+    t.Property<bool>(
+        "freezeRotation", [](const R& r) { return r.freezeRotation(); },
+        [](R& r, bool v) { r.SetFreezeRotation(v); });
+    t.Property<Vector2>(
+        "velocity", [](const R& r) { return r.velocity(); }, [](R& r, Vector2 v) { r.SetVelocity(v); });
+    t.Property<float>(
+        "angularVelocity", [](const R& r) { return r.angularVelocity(); },
+        [](R& r, float v) { r.SetAngularVelocity(v); });
     t.Method("WakeUp", &R::WakeUp);
     t.Method("Sleep", &R::Sleep);
 });
 
 bool CheckFinite(const Rigidbody2D& rb, const char* what, float v) {
     if (std::isfinite(v)) return true;
-    Log::Error(std::string("Rigidbody2D.") + what + " on " + rb.gameObject().Path() + ": not a finite number; ignored");
+    Log::Error(std::string("Rigidbody2D.") + what + " on " + rb.gameObject().Path() +
+               ": not a finite number; ignored");
     return false;
 }
 bool CheckFinite(const Rigidbody2D& rb, const char* what, Vector2 v) {
@@ -41,14 +50,20 @@ bool CheckFinite(const Rigidbody2D& rb, const char* what, Vector2 v) {
 
 } // namespace
 
-Rigidbody2D::Rigidbody2D() { (void)registered; }
+Rigidbody2D::Rigidbody2D() {
+    (void)registered;
+}
 Rigidbody2D::~Rigidbody2D() {
     // Normally torn down by InternalOnDestroy; a body made early for a collider can outlive that.
     if (state && state->body && state->impl) state->impl->DestroyBodyState(*this);
 }
 
-void Rigidbody2D::InternalAwake() { Physics2D::Get().impl().EnsureBody(*this); }
-void Rigidbody2D::InternalOnEnable() { Physics2D::Get().impl().EnsureBody(*this); }
+void Rigidbody2D::InternalAwake() {
+    Physics2D::Get().impl().EnsureBody(*this);
+}
+void Rigidbody2D::InternalOnEnable() {
+    Physics2D::Get().impl().EnsureBody(*this);
+}
 void Rigidbody2D::InternalOnDisable() {
     if (state && state->impl) {
         state->impl->TearDownBody(*this);
@@ -77,8 +92,8 @@ void Rigidbody2D::SetBodyType(RigidbodyType2D value) {
 
 void Rigidbody2D::SetMass(float kilograms) {
     if (!(kilograms > 0) || !std::isfinite(kilograms)) {
-        Log::Error("Rigidbody2D.mass on " + gameObject().Path() + " must be above 0 (got " + std::to_string(kilograms) +
-                   "); keeping " + std::to_string(massValue));
+        Log::Error("Rigidbody2D.mass on " + gameObject().Path() + " must be above 0 (got " +
+                   std::to_string(kilograms) + "); keeping " + std::to_string(massValue));
         return;
     }
     massValue = kilograms;
@@ -132,7 +147,8 @@ float Rigidbody2D::angularVelocity() const {
 void Rigidbody2D::SetAngularVelocity(float degreesPerSecond) {
     if (!CheckFinite(*this, "angularVelocity", degreesPerSecond)) return;
     angularVelocityValue = freezeRotationValue ? 0.0f : degreesPerSecond;
-    if (state && state->body && !freezeRotationValue) state->body->SetAngularVelocity(degreesPerSecond * DEG2RAD);
+    if (state && state->body && !freezeRotationValue)
+        state->body->SetAngularVelocity(degreesPerSecond * DEG2RAD);
 }
 
 Vector2 Rigidbody2D::position() const {
@@ -190,8 +206,8 @@ void Rigidbody2D::AddForce(Vector2 force, ForceMode2D mode) {
 }
 
 void Rigidbody2D::AddForceAtPosition(Vector2 force, Vector2 worldPoint, ForceMode2D mode) {
-    if (!CheckFinite(*this, "AddForceAtPosition", force) || !CheckFinite(*this, "AddForceAtPosition", worldPoint) ||
-        !state || !state->body)
+    if (!CheckFinite(*this, "AddForceAtPosition", force) ||
+        !CheckFinite(*this, "AddForceAtPosition", worldPoint) || !state || !state->body)
         return;
     state->impl->ApplyMassIfDirty(*state);
     if (mode == ForceMode2D::Impulse)
@@ -210,7 +226,9 @@ void Rigidbody2D::AddTorque(float torque, ForceMode2D mode) {
     }
 }
 
-bool Rigidbody2D::IsSleeping() const { return state && state->body && !state->body->IsAwake(); }
+bool Rigidbody2D::IsSleeping() const {
+    return state && state->body && !state->body->IsAwake();
+}
 void Rigidbody2D::WakeUp() {
     if (state && state->body) state->body->SetAwake(true);
 }

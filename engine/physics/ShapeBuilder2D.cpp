@@ -14,7 +14,9 @@ constexpr float WELD = b2_linearSlop;              // corners closer than this m
 constexpr float CHAIN_WELD = 2.0f * b2_linearSlop; // chain points closer than this merge
 constexpr double MIN_AREA = 1e-5;
 
-bool FiniteB(b2Vec2 v) { return std::isfinite(v.x) && std::isfinite(v.y); }
+bool FiniteB(b2Vec2 v) {
+    return std::isfinite(v.x) && std::isfinite(v.y);
+}
 
 double Cross(Vector2 o, Vector2 a, Vector2 b) {
     return (double(a.x) - o.x) * (double(b.y) - o.y) - (double(a.y) - o.y) * (double(b.x) - o.x);
@@ -36,7 +38,8 @@ double SignedArea(const std::vector<Vector2>& p) {
 // Tolerance for "flat" corners, relative to the outline's size.
 double FlatTolerance(const std::vector<Vector2>& p) {
     float extent = 0;
-    for (auto& v : p) extent = std::max({extent, std::fabs(v.x), std::fabs(v.y)});
+    for (auto& v : p)
+        extent = std::max({extent, std::fabs(v.x), std::fabs(v.y)});
     double e = std::max(1e-6, double(extent));
     return e * e * 1e-9;
 }
@@ -67,23 +70,27 @@ bool IsConvex(const std::vector<Vector2>& p) {
         Vector2 a = p[(i + n - 1) % n], b = p[i], c = p[(i + 1) % n];
         if (Cross(a, b, c) <= 0) return false;
         Vector2 d1 = b - a, d2 = c - b;
-        turning += std::atan2(double(d1.x) * d2.y - double(d1.y) * d2.x, double(d1.x) * d2.x + double(d1.y) * d2.y);
+        turning +=
+            std::atan2(double(d1.x) * d2.y - double(d1.y) * d2.x, double(d1.x) * d2.x + double(d1.y) * d2.y);
     }
     return std::fabs(turning - 2 * 3.14159265358979) < 0.01;
 }
 
 std::vector<Vector2> ConvexHull(std::vector<Vector2> p) {
-    std::sort(p.begin(), p.end(), [](Vector2 a, Vector2 b) { return a.x < b.x || (a.x == b.x && a.y < b.y); });
+    std::sort(p.begin(), p.end(),
+              [](Vector2 a, Vector2 b) { return a.x < b.x || (a.x == b.x && a.y < b.y); });
     p.erase(std::unique(p.begin(), p.end()), p.end());
     if (p.size() < 3) return p;
     std::vector<Vector2> h(2 * p.size());
     size_t k = 0;
     for (size_t i = 0; i < p.size(); ++i) {
-        while (k >= 2 && Cross(h[k - 2], h[k - 1], p[i]) <= 0) --k;
+        while (k >= 2 && Cross(h[k - 2], h[k - 1], p[i]) <= 0)
+            --k;
         h[k++] = p[i];
     }
     for (size_t i = p.size() - 1, t = k + 1; i > 0; --i) {
-        while (k >= t && Cross(h[k - 2], h[k - 1], p[i - 1]) <= 0) --k;
+        while (k >= t && Cross(h[k - 2], h[k - 1], p[i - 1]) <= 0)
+            --k;
         h[k++] = p[i - 1];
     }
     h.resize(k - 1);
@@ -97,7 +104,8 @@ std::vector<std::vector<Vector2>> SplitConvex(const std::vector<Vector2>& p) {
     std::vector<std::vector<Vector2>> out;
     for (size_t i = 1; i + 1 < p.size(); i += maxCorners - 2) {
         std::vector<Vector2> piece{p[0]};
-        for (size_t k = i; k < p.size() && k < i + maxCorners - 1; ++k) piece.push_back(p[k]);
+        for (size_t k = i; k < p.size() && k < i + maxCorners - 1; ++k)
+            piece.push_back(p[k]);
         out.push_back(std::move(piece));
     }
     return out;
@@ -149,7 +157,8 @@ std::vector<std::vector<int>> EarClip(const std::vector<Vector2>& p) {
 }
 
 // Greedy merge of neighbouring convex pieces while the result stays convex and small enough.
-std::vector<std::vector<int>> MergeConvex(std::vector<std::vector<int>> polys, const std::vector<Vector2>& p) {
+std::vector<std::vector<int>> MergeConvex(std::vector<std::vector<int>> polys,
+                                          const std::vector<Vector2>& p) {
     const double tol = FlatTolerance(p);
     auto convex = [&](const std::vector<int>& q) {
         for (size_t i = 0, n = q.size(); i < n; ++i)
@@ -177,8 +186,10 @@ std::vector<std::vector<int>> MergeConvex(std::vector<std::vector<int>> polys, c
                     for (size_t l = 0; l < B.size(); ++l) {
                         if (B[l] != v || B[(l + 1) % B.size()] != u) continue;
                         std::vector<int> q;
-                        for (size_t s = 0; s < A.size(); ++s) q.push_back(A[(k + 1 + s) % A.size()]);
-                        for (size_t s = 2; s < B.size(); ++s) q.push_back(B[(l + s) % B.size()]);
+                        for (size_t s = 0; s < A.size(); ++s)
+                            q.push_back(A[(k + 1 + s) % A.size()]);
+                        for (size_t s = 2; s < B.size(); ++s)
+                            q.push_back(B[(l + s) % B.size()]);
                         if (!convex(q)) break;
                         dropFlat(q);
                         if (q.size() > static_cast<size_t>(b2_maxPolygonVertices)) break;
@@ -212,17 +223,20 @@ bool MakePolygon(const std::vector<b2Vec2>& pts, b2PolygonShape& out) {
     std::vector<b2Vec2> h(2 * w.size());
     size_t k = 0;
     for (size_t i = 0; i < w.size(); ++i) {
-        while (k >= 2 && CrossB(h[k - 2], h[k - 1], w[i]) <= 0) --k;
+        while (k >= 2 && CrossB(h[k - 2], h[k - 1], w[i]) <= 0)
+            --k;
         h[k++] = w[i];
     }
     for (size_t i = w.size() - 1, t = k + 1; i > 0; --i) {
-        while (k >= t && CrossB(h[k - 2], h[k - 1], w[i - 1]) <= 0) --k;
+        while (k >= t && CrossB(h[k - 2], h[k - 1], w[i - 1]) <= 0)
+            --k;
         h[k++] = w[i - 1];
     }
     h.resize(k - 1);
     if (h.size() < 3) return false;
     double area = 0;
-    for (size_t i = 1; i + 1 < h.size(); ++i) area += CrossB(h[0], h[i], h[i + 1]);
+    for (size_t i = 1; i + 1 < h.size(); ++i)
+        area += CrossB(h[0], h[i], h[i + 1]);
     if (area * 0.5 < MIN_AREA) return false;
     out.Set(h.data(), static_cast<int32>(h.size()));
     return true;
@@ -237,7 +251,8 @@ std::vector<std::vector<Vector2>> DecomposePolygon(const std::vector<Vector2>& i
         if (!Finite(v)) continue;
         if (p.empty() || (v - p.back()).SqrMagnitude() > 1e-12f) p.push_back(v);
     }
-    while (p.size() > 1 && (p.front() - p.back()).SqrMagnitude() <= 1e-12f) p.pop_back();
+    while (p.size() > 1 && (p.front() - p.back()).SqrMagnitude() <= 1e-12f)
+        p.pop_back();
     RemoveFlatCorners(p);
     if (p.size() < 3) return {};
     double area = SignedArea(p);
@@ -254,7 +269,8 @@ std::vector<std::vector<Vector2>> DecomposePolygon(const std::vector<Vector2>& i
     std::vector<std::vector<Vector2>> out;
     for (auto& q : MergeConvex(std::move(tris), p)) {
         std::vector<Vector2> piece;
-        for (int i : q) piece.push_back(p[i]);
+        for (int i : q)
+            piece.push_back(p[i]);
         out.push_back(std::move(piece));
     }
     return out;
@@ -281,7 +297,8 @@ int BuildShapes(const Geometry& g, const Affine2D& m, const std::function<void(c
     }
     for (const auto& poly : g.polygons) {
         std::vector<b2Vec2> pts;
-        for (auto v : poly) pts.push_back(map(v));
+        for (auto v : poly)
+            pts.push_back(map(v));
         b2PolygonShape s;
         if (!MakePolygon(pts, s)) {
             ++skipped;

@@ -17,40 +17,54 @@ const bool registered = [] {
         using W = WheelJoint2D;
         t.Base<Behaviour>();
         t.Field("connectedBody", &W::connectedBody);
-        t.Property<Vector2>("anchor", [](const W& w) { return w.anchor(); }, [](W& w, Vector2 v) { w.SetAnchor(v); });
-        t.Property<Vector2>("connectedAnchor", [](const W& w) { return w.connectedAnchor(); },
-                            [](W& w, Vector2 v) { w.SetConnectedAnchor(v); });
-        t.Property<bool>("autoConfigureConnectedAnchor", [](const W& w) { return w.autoConfigureConnectedAnchor(); },
-                         [](W& w, bool v) { w.SetAutoConfigureConnectedAnchor(v); });
-        t.Property<Vector2>("axis", [](const W& w) { return w.axis(); }, [](W& w, Vector2 v) { w.SetAxis(v); });
-        t.Property<float>("frequency", [](const W& w) { return w.frequency(); },
-                          [](W& w, float v) { w.SetFrequency(v); });
-        t.Property<float>("dampingRatio", [](const W& w) { return w.dampingRatio(); },
-                          [](W& w, float v) { w.SetDampingRatio(v); });
-        t.Property<bool>("enableCollision", [](const W& w) { return w.enableCollision(); },
-                         [](W& w, bool v) { w.SetEnableCollision(v); });
-        t.Property<bool>("useMotor", [](const W& w) { return w.useMotor(); }, [](W& w, bool v) { w.SetUseMotor(v); });
-        t.Property<float>("motorSpeed", [](const W& w) { return w.motorSpeed(); },
-                          [](W& w, float v) { w.SetMotorSpeed(v); });
-        t.Property<float>("maxMotorTorque", [](const W& w) { return w.maxMotorTorque(); },
-                          [](W& w, float v) { w.SetMaxMotorTorque(v); });
+        t.Property<Vector2>(
+            "anchor", [](const W& w) { return w.anchor(); }, [](W& w, Vector2 v) { w.SetAnchor(v); });
+        t.Property<Vector2>(
+            "connectedAnchor", [](const W& w) { return w.connectedAnchor(); },
+            [](W& w, Vector2 v) { w.SetConnectedAnchor(v); });
+        t.Property<bool>(
+            "autoConfigureConnectedAnchor", [](const W& w) { return w.autoConfigureConnectedAnchor(); },
+            [](W& w, bool v) { w.SetAutoConfigureConnectedAnchor(v); });
+        t.Property<Vector2>(
+            "axis", [](const W& w) { return w.axis(); }, [](W& w, Vector2 v) { w.SetAxis(v); });
+        t.Property<float>(
+            "frequency", [](const W& w) { return w.frequency(); }, [](W& w, float v) { w.SetFrequency(v); });
+        t.Property<float>(
+            "dampingRatio", [](const W& w) { return w.dampingRatio(); },
+            [](W& w, float v) { w.SetDampingRatio(v); });
+        t.Property<bool>(
+            "enableCollision", [](const W& w) { return w.enableCollision(); },
+            [](W& w, bool v) { w.SetEnableCollision(v); });
+        t.Property<bool>(
+            "useMotor", [](const W& w) { return w.useMotor(); }, [](W& w, bool v) { w.SetUseMotor(v); });
+        t.Property<float>(
+            "motorSpeed", [](const W& w) { return w.motorSpeed(); },
+            [](W& w, float v) { w.SetMotorSpeed(v); });
+        t.Property<float>(
+            "maxMotorTorque", [](const W& w) { return w.maxMotorTorque(); },
+            [](W& w, float v) { w.SetMaxMotorTorque(v); });
     });
     return true;
 }();
 
 bool Usable(const WheelJoint2D& j, const char* what, float v) {
     if (std::isfinite(v)) return true;
-    Log::Error(std::string("WheelJoint2D.") + what + " on " + j.gameObject().Path() + ": not finite; ignored");
+    Log::Error(std::string("WheelJoint2D.") + what + " on " + j.gameObject().Path() +
+               ": not finite; ignored");
     return false;
 }
 } // namespace
 
-WheelJoint2D::WheelJoint2D() { (void)registered; }
+WheelJoint2D::WheelJoint2D() {
+    (void)registered;
+}
 WheelJoint2D::~WheelJoint2D() {
     if (state && state->impl) state->impl->OnJointDestroyed(*this);
 }
 
-void WheelJoint2D::InternalOnEnable() { Physics2D::Get().impl().OnJointEnabled(*this); }
+void WheelJoint2D::InternalOnEnable() {
+    Physics2D::Get().impl().OnJointEnabled(*this);
+}
 void WheelJoint2D::InternalOnDisable() {
     if (state && state->impl) state->impl->OnJointDisabled(*this);
 }
@@ -129,6 +143,8 @@ float WheelJoint2D::jointSpeed() const {
 float WheelJoint2D::jointTranslation() const {
     return state && state->b2joint ? state->b2joint->GetJointTranslation() : 0.0f;
 }
-Rigidbody2D* WheelJoint2D::attachedRigidbody() const { return GetComponent<Rigidbody2D>(); }
+Rigidbody2D* WheelJoint2D::attachedRigidbody() const {
+    return GetComponent<Rigidbody2D>();
+}
 
 } // namespace engine

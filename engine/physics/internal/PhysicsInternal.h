@@ -27,19 +27,23 @@ class WheelJoint2D;
 
 namespace engine::physics_internal {
 
-inline b2Vec2 ToB2(Vector2 v) { return {v.x, v.y}; }
-inline Vector2 FromB2(b2Vec2 v) { return {v.x, v.y}; }
-inline bool Finite(Vector2 v) { return std::isfinite(v.x) && std::isfinite(v.y); }
+inline b2Vec2 ToB2(Vector2 v) {
+    return {v.x, v.y};
+}
+inline Vector2 FromB2(b2Vec2 v) {
+    return {v.x, v.y};
+}
+inline bool Finite(Vector2 v) {
+    return std::isfinite(v.x) && std::isfinite(v.y);
+}
 
 // b2World::QueryAABB with a lambda.
-template <class F>
-struct QueryCallback final : b2QueryCallback {
+template <class F> struct QueryCallback final : b2QueryCallback {
     F fn;
     explicit QueryCallback(F f) : fn(std::move(f)) {}
     bool ReportFixture(b2Fixture* fixture) override { return fn(fixture); }
 };
-template <class F>
-void QueryAABB(const b2World& world, const b2AABB& box, F fn) {
+template <class F> void QueryAABB(const b2World& world, const b2AABB& box, F fn) {
     QueryCallback<F> cb(std::move(fn));
     world.QueryAABB(&cb, box);
 }
@@ -53,7 +57,9 @@ inline bool TreeActive(const GameObject& go) {
 }
 
 // Layer of an object, clamped to the 32 that exist.
-inline int LayerOf(const GameObject& go) { return go.layer >= 0 && go.layer < 32 ? go.layer : 0; }
+inline int LayerOf(const GameObject& go) {
+    return go.layer >= 0 && go.layer < 32 ? go.layer : 0;
+}
 
 // A collider's shape in its own local space.
 struct Geometry {
@@ -73,7 +79,8 @@ std::vector<std::vector<Vector2>> DecomposePolygon(const std::vector<Vector2>& p
 
 // Maps the geometry through `toBody` and hands each Box2D shape to `emit`, after checking it
 // against Box2D's own preconditions (which assert). Returns how many pieces were too small or flat.
-int BuildShapes(const Geometry& geometry, const Affine2D& toBody, const std::function<void(const b2Shape&)>& emit);
+int BuildShapes(const Geometry& geometry, const Affine2D& toBody,
+                const std::function<void(const b2Shape&)>& emit);
 
 struct ColliderState;
 
@@ -294,14 +301,12 @@ struct Physics2D::Impl final : b2ContactListener, b2ContactFilter, b2Destruction
     }
 
     // Registry lists.
-    template <class S>
-    static void Add(std::vector<S*>& list, S& s) {
+    template <class S> static void Add(std::vector<S*>& list, S& s) {
         if (s.index != SIZE_MAX) return;
         s.index = list.size();
         list.push_back(&s);
     }
-    template <class S>
-    static void Remove(std::vector<S*>& list, S& s) {
+    template <class S> static void Remove(std::vector<S*>& list, S& s) {
         if (s.index >= list.size() || list[s.index] != &s) return;
         list[s.index] = list.back();
         list[s.index]->index = s.index;

@@ -139,7 +139,8 @@ TEST(Bodies, MovePositionArrivesInOneStepAndKeepsTheVelocity) {
         const char* label;
         RigidbodyType2D type;
     };
-    const Case cases[] = {{"kinematic", RigidbodyType2D::Kinematic}, {"dynamic under gravity and drag", RigidbodyType2D::Dynamic}};
+    const Case cases[] = {{"kinematic", RigidbodyType2D::Kinematic},
+                          {"dynamic under gravity and drag", RigidbodyType2D::Dynamic}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.label);
         World world;
@@ -306,15 +307,17 @@ TEST(Bodies, PolygonsAreSplitIntoConvexPieces) {
         Vector2 p;
         bool inside;
     };
-    const Probe probes[] = {{{0.5f, 0.5f}, true}, {{6.5f, 0.5f}, true}, {{0.5f, 2}, false}, {{1, 2}, true},
-                            {{3, 2.9f}, true},    {{3.5f, 2.9f}, false}, {{7.2f, 1}, false}, {{3.5f, 0.99f}, true}};
+    const Probe probes[] = {{{0.5f, 0.5f}, true}, {{6.5f, 0.5f}, true}, {{0.5f, 2}, false},
+                            {{1, 2}, true},       {{3, 2.9f}, true},    {{3.5f, 2.9f}, false},
+                            {{7.2f, 1}, false},   {{3.5f, 0.99f}, true}};
     for (auto& pr : probes) {
         SCOPED_TRACE(std::to_string(pr.p.x) + ", " + std::to_string(pr.p.y));
         EXPECT_EQ(static_cast<bool>(Physics2D::OverlapPoint(pr.p)), pr.inside);
     }
     // Clockwise and convex with 12 corners works too.
     std::vector<Vector2> ring;
-    for (int i = 0; i < 12; ++i) ring.push_back({20 + 2 * std::cos(-i * PI / 6), 2 * std::sin(-i * PI / 6)});
+    for (int i = 0; i < 12; ++i)
+        ring.push_back({20 + 2 * std::cos(-i * PI / 6), 2 * std::sin(-i * PI / 6)});
     GameObject& disc = world.CreateGameObject("Disc");
     disc.AddComponent<PolygonCollider2D>().SetPoints(ring);
     EXPECT_TRUE(Physics2D::OverlapPoint({20, 0}));

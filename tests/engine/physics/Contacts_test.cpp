@@ -16,13 +16,18 @@ struct Side {
 
 const char* Name(Body b) {
     switch (b) {
-    case Body::Dynamic: return "dynamic";
-    case Body::Kinematic: return "kinematic";
-    default: return "static";
+    case Body::Dynamic:
+        return "dynamic";
+    case Body::Kinematic:
+        return "kinematic";
+    default:
+        return "static";
     }
 }
 
-std::string Describe(Side s) { return std::string(Name(s.body)) + (s.trigger ? " trigger" : " solid"); }
+std::string Describe(Side s) {
+    return std::string(Name(s.body)) + (s.trigger ? " trigger" : " solid");
+}
 
 std::optional<RigidbodyType2D> TypeOf(Body b) {
     if (b == Body::Dynamic) return RigidbodyType2D::Dynamic;
@@ -104,7 +109,9 @@ TEST(Contacts, PairTableOfBodyTypesTriggersAndEnabledColliders) {
     for (const auto& c : PAIRS) {
         for (Disabled d : {Disabled::Neither, Disabled::A, Disabled::B}) {
             SCOPED_TRACE(Describe(c.a) + " vs " + Describe(c.b) +
-                         (d == Disabled::Neither ? "" : d == Disabled::A ? ", A switched off" : ", B switched off"));
+                         (d == Disabled::Neither ? ""
+                          : d == Disabled::A     ? ", A switched off"
+                                                 : ", B switched off"));
             RunPair(c, d);
         }
     }
@@ -123,8 +130,8 @@ TEST(Contacts, EnterComesBeforeStayAndExitAfterInDeliveryOrder) {
     world.StepFrames(3, STEP);
     ball.transform().SetPosition(Vector3(0, 5, 0));
     world.StepFrames(1, STEP);
-    std::vector<std::string> want = {"Ball TriggerEnter Zone", "Ball TriggerStay Zone", "Ball TriggerStay Zone",
-                                     "Ball TriggerExit Zone"};
+    std::vector<std::string> want = {"Ball TriggerEnter Zone", "Ball TriggerStay Zone",
+                                     "Ball TriggerStay Zone", "Ball TriggerExit Zone"};
     EXPECT_EQ(log->lines, want);
 }
 
@@ -195,7 +202,8 @@ TEST(Contacts, SwitchingAColliderOffEndsItsContactsAndOnAgainRaisesEnter) {
     const Case cases[] = {
         {"dynamic on static, solid", RigidbodyType2D::Dynamic, false, "CollisionEnter", "CollisionExit"},
         {"dynamic in a static zone", RigidbodyType2D::Dynamic, true, "TriggerEnter", "TriggerExit"},
-        {"kinematic on kinematic, solid", RigidbodyType2D::Kinematic, false, "CollisionEnter", "CollisionExit"},
+        {"kinematic on kinematic, solid", RigidbodyType2D::Kinematic, false, "CollisionEnter",
+         "CollisionExit"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.label);
@@ -203,7 +211,7 @@ TEST(Contacts, SwitchingAColliderOffEndsItsContactsAndOnAgainRaisesEnter) {
         Physics2D::SetGravity({0, 0});
         auto log = std::make_shared<EventLog>();
         auto otherType = c.moverType == RigidbodyType2D::Kinematic ? std::optional(RigidbodyType2D::Kinematic)
-                                                                    : std::optional<RigidbodyType2D>();
+                                                                   : std::optional<RigidbodyType2D>();
         GameObject& b = MakeBox(world, "B", {0, 0}, {1, 1}, otherType, c.trigger);
         GameObject& a = MakeBox(world, "A", {0, 0.9f}, {1, 1}, c.moverType);
         Record(a, log);

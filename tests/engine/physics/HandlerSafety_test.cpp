@@ -8,7 +8,15 @@ using namespace physics_test;
 
 namespace {
 
-enum class Action { DestroyObject, DestroyBody, DestroyCollider, Deactivate, SwitchOff, SpawnZone, OtherDestroys };
+enum class Action {
+    DestroyObject,
+    DestroyBody,
+    DestroyCollider,
+    Deactivate,
+    SwitchOff,
+    SpawnZone,
+    OtherDestroys
+};
 
 struct Counts {
     int enter, exit;
@@ -54,13 +62,27 @@ TEST(HandlerSafety, RemovingOrCreatingThingsInsideOnCollisionEnter2D) {
             done = true;
             GameObject& go = self.gameObject();
             switch (action) {
-            case Action::DestroyObject: Destroy(go); break;
-            case Action::DestroyBody: Destroy(go.GetComponent<Rigidbody2D>()); break;
-            case Action::DestroyCollider: Destroy(go.GetComponent<Collider2D>()); break;
-            case Action::Deactivate: go.SetActive(false); break;
-            case Action::SwitchOff: go.GetComponent<Collider2D>()->SetEnabled(false); break;
-            case Action::SpawnZone: MakeBox(World::Get(), "Zone", Pos(go), {0.5f, 0.5f}, std::nullopt, true); break;
-            case Action::OtherDestroys: Destroy(crate); break;
+            case Action::DestroyObject:
+                Destroy(go);
+                break;
+            case Action::DestroyBody:
+                Destroy(go.GetComponent<Rigidbody2D>());
+                break;
+            case Action::DestroyCollider:
+                Destroy(go.GetComponent<Collider2D>());
+                break;
+            case Action::Deactivate:
+                go.SetActive(false);
+                break;
+            case Action::SwitchOff:
+                go.GetComponent<Collider2D>()->SetEnabled(false);
+                break;
+            case Action::SpawnZone:
+                MakeBox(World::Get(), "Zone", Pos(go), {0.5f, 0.5f}, std::nullopt, true);
+                break;
+            case Action::OtherDestroys:
+                Destroy(crate);
+                break;
             }
         };
         if (c.action == Action::OtherDestroys)

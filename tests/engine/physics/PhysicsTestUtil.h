@@ -45,7 +45,8 @@ struct EventLog {
     }
     std::string Joined() const {
         std::string s;
-        for (auto& l : lines) s += l + "\n";
+        for (auto& l : lines)
+            s += l + "\n";
         return s;
     }
 };
@@ -110,6 +111,8 @@ inline GameObject& MakeCircle(World& w, const std::string& name, Vector2 positio
     return go;
 }
 
-inline Vector2 Pos(const GameObject& go) { return go.transform().position(); }
+inline Vector2 Pos(const GameObject& go) {
+    return go.transform().position();
+}
 
 } // namespace physics_test

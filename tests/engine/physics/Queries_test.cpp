@@ -58,7 +58,14 @@ TEST(Raycast, TableOfRays) {
     };
     const Ray rays[] = {
         {"closest of three boxes", {0, 0}, {1, 0}, 20, Physics2D::ALL_LAYERS, "Near", 2.5f, {-1, 0}},
-        {"direction length does not matter", {0, 0}, {7, 0}, 20, Physics2D::ALL_LAYERS, "Near", 2.5f, {-1, 0}},
+        {"direction length does not matter",
+         {0, 0},
+         {7, 0},
+         20,
+         Physics2D::ALL_LAYERS,
+         "Near",
+         2.5f,
+         {-1, 0}},
         {"from between the boxes", {4, 0}, {1, 0}, 20, Physics2D::ALL_LAYERS, "Mid", 1.5f, {-1, 0}},
         {"coming back", {12, 0}, {-1, 0}, 20, Physics2D::ALL_LAYERS, "Far", 2.5f, {1, 0}},
         {"too short", {0, 0}, {1, 0}, 2.4f, Physics2D::ALL_LAYERS, "-", 0, {}},
@@ -67,11 +74,32 @@ TEST(Raycast, TableOfRays) {
         {"empty mask", {0, 0}, {1, 0}, 20, 0, "-", 0, {}},
         {"starts inside a circle", {0.3f, 10.2f}, {1, 0}, 5, Physics2D::ALL_LAYERS, "Ring", 0, {-1, 0}},
         {"starts inside a polygon", {19.5f, -0.5f}, {0, 1}, 5, Physics2D::ALL_LAYERS, "Ell", 0, {0, -1}},
-        {"into the polygon's notch from above", {20.5f, 5}, {0, -1}, 10, Physics2D::ALL_LAYERS, "Ell", 5, {0, 1}},
+        {"into the polygon's notch from above",
+         {20.5f, 5},
+         {0, -1},
+         10,
+         Physics2D::ALL_LAYERS,
+         "Ell",
+         5,
+         {0, 1}},
         {"past the notch's left wall", {19.5f, 5}, {0, -1}, 10, Physics2D::ALL_LAYERS, "Ell", 4, {0, 1}},
         {"triggers are hit by default", {0, -3}, {0, -1}, 10, Physics2D::ALL_LAYERS, "Sensor", 1.5f, {0, 1}},
-        {"default mask skips Ignore Raycast", {0, -8}, {0, -1}, 100, Physics2D::DefaultRaycastLayers(), "Beyond", 11.5f, {0, 1}},
-        {"all layers include Ignore Raycast", {0, -8}, {0, -1}, 100, Physics2D::ALL_LAYERS, "Ignored", 1.5f, {0, 1}},
+        {"default mask skips Ignore Raycast",
+         {0, -8},
+         {0, -1},
+         100,
+         Physics2D::DefaultRaycastLayers(),
+         "Beyond",
+         11.5f,
+         {0, 1}},
+        {"all layers include Ignore Raycast",
+         {0, -8},
+         {0, -1},
+         100,
+         Physics2D::ALL_LAYERS,
+         "Ignored",
+         1.5f,
+         {0, 1}},
         {"unlimited distance", {0, 50}, {1, 0}, INFINITY, Physics2D::ALL_LAYERS, "Distant", 4999.5f, {-1, 0}},
         {"zero-length direction inside", {3, 0.2f}, {0, 0}, 10, Physics2D::ALL_LAYERS, "Near", 0, {0, 0}},
         {"zero-length direction outside", {4, 0}, {0, 0}, 10, Physics2D::ALL_LAYERS, "-", 0, {}},
@@ -110,7 +138,8 @@ TEST(Raycast, SwitchedOffColliderAndTriggerSettingAreHonoured) {
 
     EXPECT_TRUE(Physics2D::queriesHitTriggers());
     Physics2D::SetQueriesHitTriggers(false);
-    EXPECT_EQ(NameOf(Physics2D::Raycast({0, -3}, {0, -1}, 10, Physics2D::ALL_LAYERS)), "Ignored") << "through the sensor";
+    EXPECT_EQ(NameOf(Physics2D::Raycast({0, -3}, {0, -1}, 10, Physics2D::ALL_LAYERS)), "Ignored")
+        << "through the sensor";
     EXPECT_FALSE(Physics2D::OverlapPoint({0, -5}));
     EXPECT_EQ(NameOf(Physics2D::Raycast({0, -5}, {0, -1}, 0)), "-") << "not even from inside";
     Physics2D::SetQueriesHitTriggers(true);
@@ -160,7 +189,8 @@ TEST(Raycast, EdgeColliderIsSolidFromBothSides) {
     ASSERT_EQ(NameOf(up), "Ground");
     EXPECT_NEAR(up->point.y, 1, 1e-4f);
     EXPECT_LT(up->normal.y, 0);
-    EXPECT_EQ(Physics2D::RaycastAll({-2.5f, 5}, {0, -1}, 10).size(), 1u) << "once, although two chains lie there";
+    EXPECT_EQ(Physics2D::RaycastAll({-2.5f, 5}, {0, -1}, 10).size(), 1u)
+        << "once, although two chains lie there";
     EXPECT_FALSE(Physics2D::OverlapPoint({0, 0.5f})) << "an edge has no inside";
     EXPECT_TRUE(Physics2D::OverlapCircle({0, 0.8f}, 0.3f));
 }
@@ -219,23 +249,72 @@ TEST(Overlap, CirclePointAndBoxQueries) {
         std::vector<std::string> expect;
     };
     const Case cases[] = {
-        {"point in a box", [] { return Physics2D::OverlapPointAll({3.4f, 0.4f}); }, {"Near"}},
-        {"point between boxes", [] { return Physics2D::OverlapPointAll({4.5f, 0}); }, {}},
-        {"point in the polygon's notch", [] { return Physics2D::OverlapPointAll({20.5f, 0.5f}); }, {}},
-        {"point in the polygon's body", [] { return Physics2D::OverlapPointAll({19.5f, 0.5f}); }, {"Ell"}},
-        {"circle reaching two boxes", [] { return Physics2D::OverlapCircleAll({4.5f, 0}, 1.2f); }, {"Near", "Mid"}},
-        {"circle short of both", [] { return Physics2D::OverlapCircleAll({4.5f, 0}, 0.9f); }, {}},
-        {"circle with a layer mask", [] { return Physics2D::OverlapCircleAll({4.5f, 0}, 1.2f, 1 << 0); }, {"Near"}},
-        {"zero radius is a point", [] { return Physics2D::OverlapCircleAll({6, 0}, 0); }, {"Mid"}},
-        {"circle skips the switched-off box", [] { return Physics2D::OverlapCircleAll({0, -15}, 0.2f); }, {}},
-        {"box over all three", [] { return Physics2D::OverlapBoxAll({6, 0}, {7.2f, 0.2f}, 0); }, {"Near", "Mid", "Far"}},
-        {"box turned 90 degrees", [] { return Physics2D::OverlapBoxAll({6, 0}, {7, 0.2f}, 90); }, {"Mid"}},
-        {"default mask leaves out Ignore Raycast", [] { return Physics2D::OverlapBoxAll({0, -10}, {1, 1}, 0); }, {}},
+        {"point in a box",
+         [] {
+             return Physics2D::OverlapPointAll({3.4f, 0.4f});
+         },
+         {"Near"}},
+        {"point between boxes",
+         [] {
+             return Physics2D::OverlapPointAll({4.5f, 0});
+         },
+         {}},
+        {"point in the polygon's notch",
+         [] {
+             return Physics2D::OverlapPointAll({20.5f, 0.5f});
+         },
+         {}},
+        {"point in the polygon's body",
+         [] {
+             return Physics2D::OverlapPointAll({19.5f, 0.5f});
+         },
+         {"Ell"}},
+        {"circle reaching two boxes",
+         [] {
+             return Physics2D::OverlapCircleAll({4.5f, 0}, 1.2f);
+         },
+         {"Near", "Mid"}},
+        {"circle short of both",
+         [] {
+             return Physics2D::OverlapCircleAll({4.5f, 0}, 0.9f);
+         },
+         {}},
+        {"circle with a layer mask",
+         [] {
+             return Physics2D::OverlapCircleAll({4.5f, 0}, 1.2f, 1 << 0);
+         },
+         {"Near"}},
+        {"zero radius is a point",
+         [] {
+             return Physics2D::OverlapCircleAll({6, 0}, 0);
+         },
+         {"Mid"}},
+        {"circle skips the switched-off box",
+         [] {
+             return Physics2D::OverlapCircleAll({0, -15}, 0.2f);
+         },
+         {}},
+        {"box over all three",
+         [] {
+             return Physics2D::OverlapBoxAll({6, 0}, {7.2f, 0.2f}, 0);
+         },
+         {"Near", "Mid", "Far"}},
+        {"box turned 90 degrees",
+         [] {
+             return Physics2D::OverlapBoxAll({6, 0}, {7, 0.2f}, 90);
+         },
+         {"Mid"}},
+        {"default mask leaves out Ignore Raycast",
+         [] {
+             return Physics2D::OverlapBoxAll({0, -10}, {1, 1}, 0);
+         },
+         {}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.label);
         std::vector<std::string> names;
-        for (auto& r : c.query()) names.push_back(r->gameObject().name);
+        for (auto& r : c.query())
+            names.push_back(r->gameObject().name);
         EXPECT_EQ(names, c.expect);
     }
     EXPECT_EQ(Physics2D::OverlapCircle({4.5f, 0}, 1.2f).Get(), course.near->GetComponent<Collider2D>())

@@ -38,22 +38,25 @@ const char* SCENE = R"({"objects": [
 TEST(SceneData, EveryPhysicsTypeIsRegisteredWithItsFields) {
     World world;
     const std::pair<const char*, std::vector<const char*>> types[] = {
-        {"Rigidbody2D", {"bodyType", "mass", "drag", "angularDrag", "gravityScale", "freezeRotation", "velocity",
-                         "angularVelocity"}},
+        {"Rigidbody2D",
+         {"bodyType", "mass", "drag", "angularDrag", "gravityScale", "freezeRotation", "velocity",
+          "angularVelocity"}},
         {"BoxCollider2D", {"size", "offset", "isTrigger", "friction", "bounciness"}},
         {"CircleCollider2D", {"radius", "offset", "isTrigger"}},
         {"PolygonCollider2D", {"points", "offset", "isTrigger"}},
         {"CapsuleCollider2D", {"size", "direction", "offset", "isTrigger"}},
         {"EdgeCollider2D", {"points", "offset", "isTrigger"}},
-        {"WheelJoint2D", {"connectedBody", "anchor", "connectedAnchor", "autoConfigureConnectedAnchor", "axis",
-                          "frequency", "dampingRatio", "enableCollision", "useMotor", "motorSpeed", "maxMotorTorque"}},
+        {"WheelJoint2D",
+         {"connectedBody", "anchor", "connectedAnchor", "autoConfigureConnectedAnchor", "axis", "frequency",
+          "dampingRatio", "enableCollision", "useMotor", "motorSpeed", "maxMotorTorque"}},
     };
     for (const auto& [name, fields] : types) {
         SCOPED_TRACE(name);
         const TypeInfo* t = Reflection::Find(name);
         ASSERT_TRUE(t);
         EXPECT_TRUE(t->factory) << "can be created by name";
-        for (const char* f : fields) EXPECT_TRUE(t->FindField(f)) << f;
+        for (const char* f : fields)
+            EXPECT_TRUE(t->FindField(f)) << f;
     }
     const TypeInfo* base = Reflection::Find("Collider2D");
     ASSERT_TRUE(base);
@@ -81,7 +84,8 @@ TEST(SceneData, ATruckFromSceneDataDrivesToItsEndpoint) {
     EXPECT_TRUE(joints[1]->useMotor());
     EXPECT_EQ(joints[1]->axis(), Vector2(0, 1)) << "the default axis";
     auto* cab = world.Find("Truck/Cab");
-    EXPECT_EQ(cab->GetComponent<PolygonCollider2D>()->attachedRigidbody(), rb) << "a child collider joins the body";
+    EXPECT_EQ(cab->GetComponent<PolygonCollider2D>()->attachedRigidbody(), rb)
+        << "a child collider joins the body";
     EXPECT_FALSE(cab->GetComponent<CapsuleCollider2D>()->enabled());
     EXPECT_EQ(cab->GetComponent<CapsuleCollider2D>()->direction(), CapsuleDirection2D::Horizontal);
 
@@ -97,7 +101,8 @@ TEST(SceneData, ATruckFromSceneDataDrivesToItsEndpoint) {
     rec.onEvent = [&](Recorder&, const std::string& kind, Collider2D* other) {
         if (kind == "TriggerEnter" && other && other->CompareTag("Endpoint")) arrived = true;
     };
-    for (int i = 0; i < 300 && !arrived; ++i) world.Step(STEP);
+    for (int i = 0; i < 300 && !arrived; ++i)
+        world.Step(STEP);
     EXPECT_TRUE(arrived) << "negative motor speed drives to +x; truck at x = " << Pos(*truck).x;
     EXPECT_GT(Pos(*truck).x, 3.5f);
     // The wheels are children of the chassis but move as bodies of their own.

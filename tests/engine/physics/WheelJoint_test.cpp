@@ -82,7 +82,8 @@ TEST(WheelJoint, MotorisedVehicleDrivesTheWayTheSignSays) {
         float rollingSpeed = std::fabs(c.motorSpeed) * DEG2RAD * 0.4f;
         EXPECT_LT(std::fabs(travelled), rollingSpeed * 2.0f + 0.1f);
         EXPECT_GT(Pos(*v.chassis).y, 1.0f) << "still on its wheels";
-        for (auto* w : v.wheels) EXPECT_GT(w->GetComponent<Rigidbody2D>()->angularVelocity() * -c.expectDirection, 0);
+        for (auto* w : v.wheels)
+            EXPECT_GT(w->GetComponent<Rigidbody2D>()->angularVelocity() * -c.expectDirection, 0);
     }
 }
 
@@ -112,7 +113,8 @@ TEST(WheelJoint, MotorAtSpeedZeroHoldsTheVehicle) {
         float moved = Pos(*v.chassis).x - x0;
         if (c.expectStill) {
             EXPECT_NEAR(moved, 0, 0.02f);
-            for (auto* w : v.wheels) EXPECT_NEAR(w->GetComponent<Rigidbody2D>()->angularVelocity(), 0, 1);
+            for (auto* w : v.wheels)
+                EXPECT_NEAR(w->GetComponent<Rigidbody2D>()->angularVelocity(), 0, 1);
         } else {
             EXPECT_GT(moved, 1.0f);
         }
