@@ -62,6 +62,9 @@ AssetCatalogue AssetCatalogue::FromJson(const Json& doc, const std::string& base
                 path = v.get<std::string>();
             } else if (v.is_object() && v.contains("path") && v["path"].is_string()) {
                 path = v["path"].get<std::string>();
+                for (auto m = v.begin(); m != v.end(); ++m)
+                    if (m.key() != "path" && m.key() != "labels" && m.key() != "name")
+                        e.meta[m.key()] = m.value();
                 if (v.contains("labels")) {
                     if (!v["labels"].is_array())
                         Log::Error(where + ": \"labels\" must be a list of strings");

@@ -8,8 +8,9 @@
 //     "sprites": {...}, "audio": {...}, "fonts": {...}, "animators": {...}, "data": {...} }
 //
 // A value is a path, or an object with "path", optional "labels" and (scenes) "name", the scene's
-// name once loaded (default: the file name without extension). Paths are relative to the
-// catalogue's folder. Keys are unique across sections. Every bad entry is logged and skipped.
+// name once loaded (default: the file name without extension); any other members are the type's
+// own settings, handed to its loader as `meta`. Paths are relative to the catalogue's folder. Keys
+// are unique across sections. Every bad entry is logged and skipped.
 #include "engine/core/Reflection.h"
 
 #include <span>
@@ -25,6 +26,7 @@ struct CatalogueEntry {
     std::string path; // absolute, normalised
     std::string name; // scenes: the scene's name
     std::vector<std::string> labels;
+    Json meta = Json::object(); // the entry's other members ("pixelsPerUnit", ...), for its loader
 };
 
 class AssetCatalogue {

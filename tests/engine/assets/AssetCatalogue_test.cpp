@@ -43,15 +43,17 @@ TEST(AssetCatalogue, EachBadEntryIsLoggedAndSkippedAndTheRestIsKept) {
 TEST(AssetCatalogue, KeysLabelsPathsAndSceneNames) {
     AssetCatalogue cat = AssetCatalogue::FromJson(Json::parse(R"({
         "templates": {"b": {"path": "t/../t/b.json", "labels": ["set"]}, "a": {"path": "/abs/a.json", "labels": ["set"]}},
-        "scenes": {"menu": "scenes/Menu.json", "game": {"path": "scenes/g.json", "name": "Game"}},
+        "scenes": {"menu": "scenes/Menu.json", "game": {"path": "scenes/g.json", "name": "Game", "music": "calm"}},
         "data": {"set": "d/set.json"}})"),
                                                   "/base", "cat.json");
     EXPECT_EQ(cat.Find("b")->path, "/base/t/b.json") << "normalised";
     EXPECT_EQ(cat.Find("a")->path, "/abs/a.json") << "absolute stays";
     EXPECT_EQ(cat.Find("menu")->name, "Menu");
     EXPECT_EQ(cat.Find("game")->name, "Game");
+    EXPECT_EQ(cat.Find("game")->meta, Json::parse(R"({"music": "calm"})")) << "the loader's own settings";
     EXPECT_EQ(cat.Find("b")->kind, "templates");
     EXPECT_EQ(cat.Find("nope"), nullptr);
+    EXPECT_TRUE(cat.Find("menu")->meta.empty());
 
     auto byLabel = [&](const char* k) {
         std::vector<std::string> keys;
