@@ -13,7 +13,9 @@
 
 #include <nlohmann/json.hpp>
 
+#include <cmath>
 #include <functional>
+#include <limits>
 #include <map>
 #include <memory>
 #include <optional>
@@ -146,10 +148,13 @@ struct FieldCodec<T, std::enable_if_t<std::is_arithmetic_v<T> && !std::is_same_v
     static bool Read(const Json& j, T& v, LoadContext&) {
         double d;
         if (!detail::ReadNumber(j, d)) return false;
+        // Out-of-range conversions are undefined behaviour: refuse them.
         if constexpr (std::is_integral_v<T>) {
-            if (d < static_cast<double>(std::numeric_limits<T>::min()) ||
-                d > static_cast<double>(std::numeric_limits<T>::max()))
+            if (!(d >= static_cast<double>(std::numeric_limits<T>::min()) &&
+                  d < static_cast<double>(std::numeric_limits<T>::max()) + 1.0))
                 return false;
+        } else {
+            if (!std::isfinite(d) || std::fabs(d) > static_cast<double>(std::numeric_limits<T>::max())) return false;
         }
         v = static_cast<T>(d);
         return true;

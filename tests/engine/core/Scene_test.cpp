@@ -215,3 +215,17 @@ TEST(SceneData, ActivationCanBeHeldAndMissingScenesFail) {
     EXPECT_TRUE(unload->isDone());
     EXPECT_EQ(world.Find("F"), nullptr);
 }
+
+TEST(SceneData, NumbersOutOfRangeOfTheFieldAreRefused) {
+    World world;
+    struct Case {
+        const char* value;
+        bool accepted;
+    } cases[] = {{"2.5", true}, {"1e300", false}, {"-1e39", false}, {"3.4e38", true}};
+    for (auto& c : cases) {
+        LogCapture cap;
+        Json doc = Json::parse(std::string(R"({"objects":[{"name":"N","components":[{"type":"Holder","speed":)") + c.value + "}]}]}");
+        world.LoadSceneFromJson(doc, "S", "n.json");
+        EXPECT_EQ(cap.Errors(), c.accepted ? 0 : 1) << c.value;
+    }
+}
