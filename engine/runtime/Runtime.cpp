@@ -4,6 +4,7 @@
 #include "engine/device/Device.h"
 #include "engine/io/DataFolder.h"
 #include "engine/io/File.h"
+#include "engine/io/FilePump.h"
 #include "engine/prefs/PlayerPrefs.h"
 #include "engine/runtime/Services.h"
 #include "engine/settings/Settings.h"
@@ -16,10 +17,7 @@ namespace {
 class ServicePump : public WorldModule {
 public:
     ServicePump() { order = -50; }
-    void OnContinuations() override {
-        io::PumpCompletions();
-        Services::Update(World::Get().time().unscaledDeltaTime);
-    }
+    void OnContinuations() override { Services::Update(World::Get().time().unscaledDeltaTime); }
     void OnSceneUnloading(Scene&) override { PlayerPrefs::Save(); }
     void OnEndOfFrame() override { PlayerPrefs::EndFrame(); }
 };
@@ -31,7 +29,10 @@ std::vector<std::function<void(World&, const RuntimeOptions&, Runtime&)>>& Hooks
 
 } // namespace
 
-void InstallServices(World& world) { world.GetOrAddModule<ServicePump>(); }
+void InstallServices(World& world) {
+    world.GetOrAddModule<io::FilePump>();
+    world.GetOrAddModule<ServicePump>();
+}
 
 void Runtime::AddStartupHook(std::function<void(World&, const RuntimeOptions&, Runtime&)> hook) {
     Hooks().push_back(std::move(hook));
