@@ -1,6 +1,7 @@
 #include "engine/ui/EventSystem.h"
 
 #include "engine/core/GameObject.h"
+#include "engine/core/Reflection.h"
 #include "engine/settings/Settings.h"
 #include "engine/ui/EventHandlers.h"
 #include "engine/ui/Graphic.h"
@@ -63,7 +64,17 @@ GameObject* CommonRoot(GameObject* a, GameObject* b) {
 int MouseId(int button) {
     return MOUSE_LEFT - std::clamp(button, 0, 2);
 }
+
+const bool registered =
+    RegisterType<EventSystemSettings>("EventSystem", [](TypeBuilder<EventSystemSettings>& t) {
+        t.Base<Behaviour>();
+        t.Field("pixelDragThreshold", &EventSystemSettings::pixelDragThreshold);
+    });
 } // namespace
+
+void EventSystemSettings::InternalOnEnable() {
+    if (pixelDragThreshold >= 0) EventSystem::Get().pixelDragThreshold = pixelDragThreshold;
+}
 
 EventSystem::EventSystem() {
     order = 0;
@@ -117,6 +128,9 @@ void EventSystem::Process(const PointerEvent& e) {
     if (!touch) mousePosition = e.position;
     // A mouse move carries every button along; hover belongs to the left button's pointer.
     if (!touch && e.type == PointerEventType::Move) {
+        Vector3 world;
+        GameObject* hit = HitAt(e.position, &world);
+        Ref<GameObject> hitRef(hit);
         for (int b = 0; b < 3; ++b) {
             auto it = pointers.find(MouseId(b));
             if (b == 0 && it == pointers.end()) {
@@ -129,11 +143,9 @@ void EventSystem::Process(const PointerEvent& e) {
             PointerEventData& p = it->second;
             p.delta = e.position - p.position;
             p.position = e.position;
-            Vector3 world;
-            GameObject* hit = HitAt(e.position, &world);
-            p.pointerCurrentRaycast = Ref<GameObject>(hit);
+            p.pointerCurrentRaycast = hitRef;
             p.worldPosition = world;
-            Move(p, hit, b == 0);
+            Move(p, hitRef.Get(), b == 0); // a handler of an earlier button may have removed it
         }
         return;
     }

@@ -61,4 +61,14 @@ private:
     bool readInput = true;
 };
 
+// The "EventSystem" component of scene data: routing itself belongs to the world (created with
+// the first canvas); this passes the scene's settings on to it when enabled.
+class EventSystemSettings : public Behaviour {
+public:
+    int pixelDragThreshold = -1; // below 0: keep the setting's value
+
+protected:
+    void InternalOnEnable() override;
+};
+
 } // namespace engine::ui

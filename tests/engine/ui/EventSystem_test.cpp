@@ -366,6 +366,10 @@ public:
     void OnMusic(bool on) { calls.push_back(on ? "music on" : "music off"); }
     void OnVolume(float v) { calls.push_back("volume " + std::to_string(static_cast<int>(v * 100))); }
     void OnName(const std::string& s) { calls.push_back("name " + s); }
+    void OnPick(Ref<Object> o) {
+        auto* go = dynamic_cast<GameObject*>(o.Get());
+        calls.push_back("pick " + (go ? go->name : std::string("?")));
+    }
 };
 const bool menuRegistered = RegisterType<Menu>("TestMenu", [](TypeBuilder<Menu>& t) {
     t.Base<Behaviour>();
@@ -374,6 +378,7 @@ const bool menuRegistered = RegisterType<Menu>("TestMenu", [](TypeBuilder<Menu>&
     t.Method("OnMusic", &Menu::OnMusic);
     t.Method("OnVolume", &Menu::OnVolume);
     t.Method("OnName", &Menu::OnName);
+    t.Method("OnPick", &Menu::OnPick);
 });
 } // namespace
 
@@ -388,6 +393,7 @@ TEST_F(UiFixture, SceneDataBindsEventsToMethodsByName) {
           {"type": "Button", "onClick": [
             {"target": {"ref": "Root", "component": "TestMenu"}, "method": "OnPlay", "arg": 3},
             {"target": {"ref": "Root"}, "method": "OnName", "arg": "Nguyễn"},
+            {"target": {"ref": "Root"}, "method": "OnPick", "arg": {"ref": "Canvas/Music"}},
             {"target": {"ref": "Root", "component": "TestMenu"}, "method": "OnQuit"}]}]},
         {"name": "Music", "components": [
           {"type": "RectTransform", "anchorMin": [0, 0], "anchorMax": [0, 0], "pivot": [0, 0],
@@ -399,7 +405,7 @@ TEST_F(UiFixture, SceneDataBindsEventsToMethodsByName) {
     auto* menu = world.Find("Root")->GetComponent<Menu>();
     ASSERT_NE(menu, nullptr);
     Click({100, 50});
-    EXPECT_EQ(menu->calls, (std::vector<std::string>{"play 3", "name Nguyễn", "quit"}));
+    EXPECT_EQ(menu->calls, (std::vector<std::string>{"play 3", "name Nguyễn", "pick Music", "quit"}));
     menu->calls.clear();
     Click({350, 50});
     Click({350, 50});
@@ -472,4 +478,14 @@ TEST_F(UiFixture, AWorldSpaceCanvasIsHitThroughTheCamera) {
     EXPECT_EQ(clicks, 1);
     // Text on it rasterises at the pixels its units cover on the screen.
     EXPECT_NEAR(go.GetComponent<Canvas>()->scaleFactor(), 1.08f, 1e-3f);
+}
+
+TEST_F(UiFixture, AnEventSystemObjectInSceneDataSetsTheThreshold) {
+    Json scene = Json::parse(R"({"objects": [{"name": "EventSystem", "components": [
+        {"type": "EventSystem", "pixelDragThreshold": 24}]}]})");
+    world.LoadSceneFromJson(scene, "menu");
+    auto* c = world.Find("EventSystem")->GetComponent<EventSystemSettings>();
+    ASSERT_NE(c, nullptr);
+    EXPECT_EQ(c->pixelDragThreshold, 24);
+    EXPECT_EQ(EventSystem::Get().pixelDragThreshold, 24);
 }
