@@ -343,3 +343,41 @@ TEST(Contacts, TimeScaleZeroStopsStepsAndMessages) {
     EXPECT_EQ(Pos(box), p);
     Time::SetTimeScale(1);
 }
+
+TEST(Contacts, StayKeepsComingWhileTheBodySleeps) {
+    World world;
+    auto log = std::make_shared<EventLog>();
+    MakeBox(world, "Ground", {0, 0}, {10, 1}, std::nullopt);
+    MakeBox(world, "Zone", {0, 1}, {3, 2}, std::nullopt, true);
+    GameObject& box = MakeBox(world, "Box", {0, 1.0f}, {1, 1}, RigidbodyType2D::Dynamic);
+    Record(box, log);
+    world.StepFrames(100, STEP); // two seconds: it has settled and fallen asleep
+    EXPECT_TRUE(box.GetComponent<Rigidbody2D>()->IsSleeping());
+    EXPECT_EQ(log->Count("Box", "CollisionEnter", "Ground"), 1);
+    EXPECT_EQ(log->Count("Box", "CollisionStay", "Ground"), 99);
+    EXPECT_EQ(log->Count("Box", "TriggerEnter", "Zone"), 1);
+    EXPECT_EQ(log->Count("Box", "TriggerStay", "Zone"), 99);
+    EXPECT_EQ(log->CountKind("CollisionExit") + log->CountKind("TriggerExit"), 0);
+}
+
+TEST(Contacts, UnloadingASceneSendsNothingIntoItButTellsTheOthers) {
+    World world;
+    Physics2D::SetGravity({0, 0});
+    auto log = std::make_shared<EventLog>();
+    GameObject& keeper = MakeBox(world, "Keeper", {0, 0}, {4, 4}, std::nullopt, true);
+    Record(keeper, log);
+    world.LoadSceneFromJson(Json::parse(R"({"objects": [
+        {"name": "Zone", "components": [{"type": "BoxCollider2D", "size": [2, 2], "isTrigger": true}]},
+        {"name": "Ball", "components": [{"type": "Rigidbody2D"}, {"type": "CircleCollider2D", "radius": 0.3}]}]})"),
+                            "Level");
+    Record(*world.Find("Zone"), log);
+    Record(*world.Find("Ball"), log);
+    world.StepFrames(2, STEP);
+    ASSERT_EQ(log->Count("Keeper", "TriggerEnter", "Ball"), 1);
+    ASSERT_EQ(log->Count("Zone", "TriggerEnter", "Ball"), 1);
+    size_t before = log->lines.size();
+    world.UnloadSceneAsync("Level");
+    world.StepFrames(1, STEP);
+    std::vector<std::string> after(log->lines.begin() + static_cast<long>(before), log->lines.end());
+    EXPECT_EQ(after, std::vector<std::string>{"Keeper TriggerExit Ball"});
+}
