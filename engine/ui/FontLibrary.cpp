@@ -42,6 +42,8 @@ struct FontLibrary::Impl {
     };
     std::map<std::tuple<std::string, bool, int>, Face> faces; // (font as given, bold, size)
     std::set<std::string> reported;
+    // Whole font files, read once: every size opens from memory, so sizes cost no file handles.
+    std::map<std::string, std::vector<uint8_t>> files;
     std::map<std::tuple<int, uint32_t>, GlyphInfo> measured;
     std::map<std::tuple<int, uint32_t>, GlyphInfo> placed;
     int nextFaceId = 1;
@@ -64,7 +66,25 @@ struct FontLibrary::Impl {
     }
 
     TTF_Font* Open(const std::string& file, int size, bool synthBold) {
-        TTF_Font* f = TTF_OpenFont(file.c_str(), size);
+        auto it = files.find(file);
+        if (it == files.end()) {
+            std::vector<uint8_t> bytes;
+            if (SDL_RWops* rw = SDL_RWFromFile(file.c_str(), "rb")) {
+                Sint64 n = SDL_RWsize(rw);
+                if (n > 0) {
+                    bytes.resize(static_cast<size_t>(n));
+                    if (SDL_RWread(rw, bytes.data(), 1, bytes.size()) != bytes.size()) bytes.clear();
+                }
+                SDL_RWclose(rw);
+            }
+            it = files.emplace(file, std::move(bytes)).first;
+        }
+        if (it->second.empty()) {
+            TTF_SetError("cannot read the file");
+            return nullptr;
+        }
+        SDL_RWops* mem = SDL_RWFromConstMem(it->second.data(), static_cast<int>(it->second.size()));
+        TTF_Font* f = mem ? TTF_OpenFontRW(mem, 1, size) : nullptr;
         if (!f) return nullptr;
         TTF_SetFontStyle(f, synthBold ? TTF_STYLE_BOLD : TTF_STYLE_NORMAL);
         TTF_SetFontKerning(f, 1);

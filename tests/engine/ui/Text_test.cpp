@@ -5,6 +5,7 @@
 #include "engine/ui/Text.h"
 
 #include <algorithm>
+#include <cstdio>
 #include <limits>
 
 using namespace uitest;
@@ -340,4 +341,19 @@ TEST_F(Labels, GlyphsAreRasterisedAtTheCanvasScale) {
     const UIVertex* v = t.mesh().vertices.data();
     float texels = (v[0].uv.y - v[3].uv.y) * 1024;
     EXPECT_NEAR(texels, 2 * atTwo, 2.01f);
+}
+
+TEST_F(Labels, ADamagedFontFileFallsBackToTheDefault) {
+    const std::string path = std::string(RRS_BINARY_DIR) + "/ui_damaged_font.ttf";
+    {
+        std::FILE* f = std::fopen(path.c_str(), "wb");
+        ASSERT_NE(f, nullptr);
+        std::fputs("not a font at all, just text pretending", f);
+        std::fclose(f);
+    }
+    LogCapture cap;
+    Text& t = Label("Đà Nẵng");
+    t.font = path;
+    EXPECT_EQ(t.mesh().QuadCount(), 6);
+    EXPECT_EQ(cap.Count(LogType::Error, "ui_damaged_font.ttf"), 1);
 }
