@@ -4,6 +4,7 @@
 
 #include "engine/core/Log.h"
 #include "engine/core/World.h"
+#include "engine/locale/Localization.h"
 #include "engine/prefs/PlayerPrefs.h"
 #include "engine/ui/Text.h"
 
@@ -321,7 +322,11 @@ TEST(LedgerWarnings, TheShippedWarningIsALabelUnderTheGivenParent) {
     engine::GameObject& warning = *b.world.Find("Canvas/Warnings")->children()[0];
     auto* label = warning.GetComponent<engine::ui::Text>();
     ASSERT_NE(label, nullptr);
-    EXPECT_FALSE(label->TextOrEmpty().empty());
+    // The template's own text is the table's English entry, which the label binder will show.
+    engine::Localization tables(engine::AssetPath("locale"), "en");
+    EXPECT_EQ(label->TextOrEmpty(), tables.GetLocalizedString("Ammunition", "str_no_more_bullet"));
+    ASSERT_TRUE(tables.SelectLocale("vi"));
+    EXPECT_NE(tables.GetLocalizedString("Ammunition", "str_no_more_bullet"), label->TextOrEmpty());
 }
 
 struct CheckCase {
