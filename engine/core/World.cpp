@@ -46,7 +46,10 @@ World::World() {
 World::~World() {
     World* saved = current;
     current = this;
-    // Objects first (their OnDisable/OnDestroy may still reach modules), then modules.
+    // Objects first (their OnDisable/OnDestroy may still reach modules), then modules. Modules hear
+    // of each scene's end first, as in an unload, so they stop delivering into it.
+    for (auto& s : scenes) ForModules([&](WorldModule& m) { m.OnSceneUnloading(*s); });
+    ForModules([&](WorldModule& m) { m.OnSceneUnloading(*ddolScene); });
     for (auto& s : scenes)
         while (!s->roots.empty()) DetachAndFree(*s->roots.back());
     while (!ddolScene->roots.empty()) DetachAndFree(*ddolScene->roots.back());
@@ -217,6 +220,8 @@ void World::ActivateComponent(Component& c) {
             if (b) b->Awake();
         });
         if (!c.owner->activeInTree) return;
+        // Plain components have no enabled flag: their first activation enables them too.
+        if (!b) c.InternalOnEnable();
     }
     if (b && b->enabledFlag && !b->enableDelivered) {
         b->enableDelivered = true;
@@ -228,8 +233,6 @@ void World::ActivateComponent(Component& c) {
             b->startQueued = true;
             startQueue.emplace_back(b);
         }
-    } else if (!b && !c.awakeCalled) {
-        c.InternalOnEnable();
     }
 }
 

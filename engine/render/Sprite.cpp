@@ -1,5 +1,7 @@
 #include "engine/render/Sprite.h"
 
+#include "engine/assets/AssetCatalogue.h"
+
 #include "engine/core/Log.h"
 #include "engine/core/Template.h"
 
@@ -102,61 +104,33 @@ std::string Lower(std::string s) {
     return s;
 }
 
-struct CatalogueEntry {
-    std::string path;
+// Sprite metadata lives in the asset catalogue's "sprites" section, the one source for keys.
+struct SpriteEntry {
+    std::string path; // absolute
     SpriteMeta meta;
 };
 
-const std::map<std::string, CatalogueEntry>& Catalogue() {
-    static const std::map<std::string, CatalogueEntry> entries = [] {
-        std::map<std::string, CatalogueEntry> out;
-        const std::string file = AssetPath("catalogue.json");
-        std::ifstream in(file);
-        if (!in) return out;
-        Json j = Json::parse(in, nullptr, false, true);
-        if (j.is_discarded() || !j.is_object()) {
-            Log::Error(file + ": not a JSON object; sprite metadata ignored");
-            return out;
-        }
-        if (!j.contains("sprites")) return out;
-        const Json& sprites = j["sprites"];
-        if (!sprites.is_object()) {
-            Log::Error(file + ": \"sprites\" must be an object of key -> metadata");
-            return out;
-        }
-        for (auto it = sprites.begin(); it != sprites.end(); ++it) {
-            const Json& e = it.value();
-            if (e.is_string()) { // a bare path, no metadata
-                out[it.key()] = {e.get<std::string>(), {}};
-                continue;
-            }
-            if (!e.is_object()) {
-                Log::Error(file + ": sprite " + it.key() + ": expected a path or an object");
-                continue;
-            }
-            CatalogueEntry c;
-            if (e.contains("path") && e["path"].is_string()) c.path = e["path"].get<std::string>();
-            if (e.contains("pixelsPerUnit")) {
-                if (e["pixelsPerUnit"].is_number() && e["pixelsPerUnit"].get<double>() > 0)
-                    c.meta.pixelsPerUnit = e["pixelsPerUnit"].get<float>();
-                else
-                    Log::Error(file + ": sprite " + it.key() + ": pixelsPerUnit must be a positive number");
-            }
-            if (e.contains("pivot")) {
-                const Json& p = e["pivot"];
-                if (p.is_array() && p.size() == 2 && p[0].is_number() && p[1].is_number())
-                    c.meta.pivot = {p[0].get<float>(), p[1].get<float>()};
-                else
-                    Log::Error(file + ": sprite " + it.key() + ": pivot must be [x, y]");
-            }
-            if (e.contains("filter") && e["filter"].is_string() &&
-                e["filter"].get<std::string>() == "nearest")
-                c.meta.filter = TextureFilter::Nearest;
-            out[it.key()] = std::move(c);
-        }
-        return out;
-    }();
-    return entries;
+std::optional<SpriteEntry> FindSpriteEntry(const std::string& key) {
+    const CatalogueEntry* e = AssetCatalogue::Current().Find(key);
+    if (!e || e->kind != "sprites") return std::nullopt;
+    SpriteEntry out{e->path, {}};
+    const Json& m = e->meta;
+    if (m.contains("pixelsPerUnit")) {
+        if (m["pixelsPerUnit"].is_number() && m["pixelsPerUnit"].get<double>() > 0)
+            out.meta.pixelsPerUnit = m["pixelsPerUnit"].get<float>();
+        else
+            Log::Error("catalogue: sprite " + key + ": pixelsPerUnit must be a positive number");
+    }
+    if (m.contains("pivot")) {
+        const Json& p = m["pivot"];
+        if (p.is_array() && p.size() == 2 && p[0].is_number() && p[1].is_number())
+            out.meta.pivot = {p[0].get<float>(), p[1].get<float>()};
+        else
+            Log::Error("catalogue: sprite " + key + ": pivot must be [x, y]");
+    }
+    if (m.contains("filter") && m["filter"].is_string() && m["filter"].get<std::string>() == "nearest")
+        out.meta.filter = TextureFilter::Nearest;
+    return out;
 }
 
 std::map<std::string, SpriteHandle>& Cache() {
@@ -276,10 +250,9 @@ SpriteHandle Sprites::Load(const std::string& key) {
 
     SpriteMeta meta;
     std::vector<std::string> candidates;
-    const auto& cat = Catalogue();
-    if (auto it = cat.find(key); it != cat.end()) {
-        meta = it->second.meta;
-        if (!it->second.path.empty()) candidates.push_back(AssetPath(it->second.path));
+    if (auto entry = FindSpriteEntry(key)) {
+        meta = entry->meta;
+        if (!entry->path.empty()) candidates.push_back(entry->path);
     }
     if (candidates.empty()) {
         std::string lower = Lower(key);
@@ -311,9 +284,8 @@ void Sprites::ClearCache() {
 }
 
 SpriteMeta Sprites::Meta(const std::string& key) {
-    const auto& cat = Catalogue();
-    auto it = cat.find(key);
-    return it != cat.end() ? it->second.meta : SpriteMeta{};
+    auto entry = FindSpriteEntry(key);
+    return entry ? entry->meta : SpriteMeta{};
 }
 
 bool FieldCodec<SpriteHandle>::Read(const Json& j, SpriteHandle& v, LoadContext& ctx) {

@@ -199,3 +199,30 @@ TEST_F(Lifecycle, DestroyedInAwakeNeverStarts) {
     world.Step(0.01f);
     EXPECT_EQ(Filter("d."), (V{"OnDisable", "OnDestroy"}));
 }
+
+namespace {
+class PlainPart : public Component {
+public:
+    std::vector<std::string> calls;
+
+protected:
+    void InternalAwake() override { calls.push_back("awake"); }
+    void InternalOnEnable() override { calls.push_back("enable"); }
+    void InternalOnDisable() override { calls.push_back("disable"); }
+    void InternalOnDestroy() override { calls.push_back("destroy"); }
+};
+} // namespace
+
+TEST_F(Lifecycle, PlainComponentsAreEnabledAtEveryActivationIncludingTheFirst) {
+    auto& active = world.CreateGameObject("Active");
+    auto& a = active.AddComponent<PlainPart>();
+    EXPECT_EQ(a.calls, (V{"awake", "enable"}));
+    auto& sleeping = world.CreateGameObject("Sleeping");
+    sleeping.SetActive(false);
+    auto& s = sleeping.AddComponent<PlainPart>();
+    EXPECT_TRUE(s.calls.empty());
+    sleeping.SetActive(true);
+    sleeping.SetActive(false);
+    sleeping.SetActive(true);
+    EXPECT_EQ(s.calls, (V{"awake", "enable", "disable", "enable"}));
+}
