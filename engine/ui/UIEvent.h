@@ -52,14 +52,17 @@ public:
     using Listener = std::function<void(Args...)>;
     using Token = uint64_t;
 
+    // A listener added while a behaviour's code runs belongs to that behaviour: it runs as it
+    // (tasks and tweens it starts bind to it) and never after it was destroyed.
     Token AddListener(Listener listener) {
         Token t = nextToken++;
-        listeners.emplace_back(t, std::move(listener));
+        Behaviour* by = World::CurrentCaller();
+        listeners.push_back({t, std::move(listener), by ? by->Slot() : nullptr});
         return t;
     }
     // Unknown tokens are ignored; safe from inside a listener.
     void RemoveListener(Token token) {
-        std::erase_if(listeners, [token](const auto& e) { return e.first == token; });
+        std::erase_if(listeners, [token](const Entry& e) { return e.token == token; });
     }
     // Code listeners only; calls from data stay.
     void RemoveAllListeners() { listeners.clear(); }
@@ -77,16 +80,25 @@ public:
             detail::InvokePersistent(c, value);
         auto copy = listeners;
         for (auto& entry : copy) {
-            auto& fn = entry.second; // clang 14 cannot capture a structured binding
-            if (!fn) continue;
-            World::RunAs(World::CurrentCaller(), [&] { fn(args...); });
+            if (!entry.fn) continue;
+            Behaviour* as = World::CurrentCaller();
+            if (entry.owner) {
+                if (!entry.owner->target) continue; // its behaviour is gone, and whatever it captured
+                as = dynamic_cast<Behaviour*>(entry.owner->target);
+            }
+            World::RunAs(as, [&] { entry.fn(args...); });
         }
     }
 
     std::vector<PersistentCall> persistentCalls;
 
 private:
-    std::vector<std::pair<Token, Listener>> listeners;
+    struct Entry {
+        Token token;
+        Listener fn;
+        std::shared_ptr<ObjectSlot> owner; // empty: added outside behaviour code
+    };
+    std::vector<Entry> listeners;
     Token nextToken = 1;
 };
 

@@ -320,3 +320,37 @@ TEST_F(Controls, ButtonTintFollowsItsState) {
     Step();
     EXPECT_EQ(img->tint(), b.colors.disabledColor);
 }
+
+namespace {
+// Listens to a button from its own code, capturing `this`.
+class Listener : public Behaviour {
+public:
+    int* heard = nullptr;
+    Ref<Button> button;
+    void Start() override {
+        button->onClick.AddListener([this] {
+            ++*heard;
+            EXPECT_EQ(World::CurrentCaller(), this);
+        });
+    }
+};
+} // namespace
+
+TEST_F(Controls, AListenerDiesWithTheBehaviourThatAddedIt) {
+    Button& b = MakeButton("B", *canvas, {0, 0}, {100, 100});
+    int heard = 0, direct = 0;
+    auto& listenerGo = world.CreateGameObject("Listener");
+    auto& l = listenerGo.AddComponent<Listener>();
+    l.heard = &heard;
+    l.button = Ref<Button>(&b);
+    b.onClick.AddListener([&direct] { ++direct; }); // added outside any behaviour: stays
+    Step();
+    Click({50, 50});
+    EXPECT_EQ(heard, 1);
+    Destroy(&listenerGo);
+    Step();
+    Click({50, 50}); // under ASan a call into the freed listener would fail
+    EXPECT_EQ(heard, 1);
+    EXPECT_EQ(direct, 2);
+    EXPECT_EQ(b.onClick.ListenerCount(), 2);
+}
