@@ -322,11 +322,27 @@ TEST(LedgerWarnings, TheShippedWarningIsALabelUnderTheGivenParent) {
     engine::GameObject& warning = *b.world.Find("Canvas/Warnings")->children()[0];
     auto* label = warning.GetComponent<engine::ui::Text>();
     ASSERT_NE(label, nullptr);
-    // The template's own text is the table's English entry, which the label binder will show.
-    engine::Localization tables(engine::AssetPath("locale"), "en");
-    EXPECT_EQ(label->TextOrEmpty(), tables.GetLocalizedString("Ammunition", "str_no_more_bullet"));
-    ASSERT_TRUE(tables.SelectLocale("vi"));
-    EXPECT_NE(tables.GetLocalizedString("Ammunition", "str_no_more_bullet"), label->TextOrEmpty());
+}
+
+TEST(LedgerWarnings, TheWarningTextComesFromTheTableInTheSelectedLanguage) {
+    auto& tables = engine::Localization::Main();
+    struct Case {
+        const char* locale;
+    } cases[] = {{"en"}, {"vi"}};
+    for (auto& c : cases) {
+        ASSERT_TRUE(tables.SelectLocale(c.locale));
+        Battle b;
+        Ammunition& ledger = b.Load();
+        ledger.SpawnTextWarning();
+        b.world.Step(DT);
+        ASSERT_EQ(b.Warnings(), 1);
+        auto* label = b.world.Find("Canvas/Warnings")->children()[0]->GetComponent<engine::ui::Text>();
+        ASSERT_NE(label, nullptr);
+        EXPECT_EQ(label->TextOrEmpty(), tables.GetLocalizedString("Ammunition", "str_no_more_bullet")) << c.locale;
+    }
+    EXPECT_NE(tables.GetLocalizedString("Ammunition", "str_no_more_bullet"), "No more ammunition!")
+        << "the Vietnamese row differs from the English one";
+    tables.SelectLocale("en");
 }
 
 struct CheckCase {
