@@ -6,6 +6,7 @@
 #include "engine/io/File.h"
 #include "engine/io/FilePump.h"
 #include "engine/prefs/PlayerPrefs.h"
+#include "engine/runtime/AdPlaceholder.h"
 #include "engine/runtime/Services.h"
 #include "engine/settings/Settings.h"
 
@@ -49,6 +50,7 @@ Runtime::Runtime(World& w, RuntimeOptions o) : world(w), options(o) {
         realDt = dt;
         return true;
     };
+    AdPlaceholder::Create();
     for (auto& h : Hooks()) h(world, options, *this);
     if (options.loadFirstScene && !world.BuildList().empty()) world.LoadSceneAsync(0);
 }
