@@ -1,4 +1,5 @@
 #include "engine/render/Renderer.h"
+#include "engine/render/internal/SurfaceTexture.h"
 
 #include "engine/core/Log.h"
 #include "engine/core/World.h"
@@ -50,10 +51,17 @@ TextureHandle Texture::Load(const std::string& path, TextureFilter filter) {
         Log::Error("Texture::Load: cannot read " + path + ": " + IMG_GetError());
         return nullptr;
     }
-    SDL_Surface* rgba = SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_RGBA32, 0);
+    auto t = render_internal::SurfaceToTexture(loaded, filter, path);
     SDL_FreeSurface(loaded);
+    return t;
+}
+
+namespace render_internal {
+
+TextureHandle SurfaceToTexture(SDL_Surface* loaded, TextureFilter filter, const std::string& name) {
+    SDL_Surface* rgba = SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_RGBA32, 0);
     if (!rgba) {
-        Log::Error("Texture::Load: cannot convert " + path + ": " + SDL_GetError());
+        Log::Error(name + ": cannot convert image: " + SDL_GetError());
         return nullptr;
     }
     std::vector<uint8_t> packed(static_cast<size_t>(rgba->w) * rgba->h * 4);
@@ -63,11 +71,13 @@ TextureHandle Texture::Load(const std::string& path, TextureFilter filter) {
                     static_cast<const uint8_t*>(rgba->pixels) + static_cast<size_t>(y) * rgba->pitch,
                     static_cast<size_t>(rgba->w) * 4);
     SDL_UnlockSurface(rgba);
-    auto t = FromPixels(rgba->w, rgba->h, packed.data(), filter);
+    auto t = Texture::FromPixels(rgba->w, rgba->h, packed.data(), filter);
     SDL_FreeSurface(rgba);
-    if (t) t->name = path;
+    if (t) t->name = name;
     return t;
 }
+
+} // namespace render_internal
 
 const TextureHandle& Texture::White() {
     static const TextureHandle white = [] {

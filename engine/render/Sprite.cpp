@@ -1,4 +1,5 @@
 #include "engine/render/Sprite.h"
+#include "engine/render/internal/SurfaceTexture.h"
 
 #include "engine/assets/AssetCatalogue.h"
 
@@ -26,24 +27,6 @@ constexpr int MAX_RASTER_WIDTH = 4096;
 constexpr size_t MAX_RASTERS = 6;
 constexpr float RASTER_STEP = 1.125f;
 
-TextureHandle SurfaceToTexture(SDL_Surface* loaded, TextureFilter filter, const std::string& name) {
-    SDL_Surface* rgba = SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_RGBA32, 0);
-    if (!rgba) {
-        Log::Error(name + ": cannot convert image: " + SDL_GetError());
-        return nullptr;
-    }
-    std::vector<uint8_t> packed(static_cast<size_t>(rgba->w) * rgba->h * 4);
-    SDL_LockSurface(rgba);
-    for (int y = 0; y < rgba->h; ++y)
-        std::memcpy(&packed[static_cast<size_t>(y) * rgba->w * 4],
-                    static_cast<const uint8_t*>(rgba->pixels) + static_cast<size_t>(y) * rgba->pitch,
-                    static_cast<size_t>(rgba->w) * 4);
-    SDL_UnlockSurface(rgba);
-    auto t = Texture::FromPixels(rgba->w, rgba->h, packed.data(), filter);
-    SDL_FreeSurface(rgba);
-    if (t) t->name = name;
-    return t;
-}
 
 // The SVG decoder leaks its document when that has no size, so documents are checked first: the
 // root <svg> tag must give a positive width and height, or a viewBox.
@@ -89,7 +72,7 @@ TextureHandle RasteriseSvg(const std::string& svg, int width, int height, Textur
         Log::Error(name + ": SVG cannot be read: " + IMG_GetError());
         return nullptr;
     }
-    auto t = SurfaceToTexture(s, filter, name);
+    auto t = render_internal::SurfaceToTexture(s, filter, name);
     SDL_FreeSurface(s);
     return t;
 }
@@ -177,7 +160,7 @@ SpriteHandle Sprite::FromEncoded(const uint8_t* data, size_t size, const SpriteM
         Log::Error(name + ": image cannot be decoded: " + IMG_GetError());
         return nullptr;
     }
-    auto tex = SurfaceToTexture(loaded, meta.filter, name);
+    auto tex = render_internal::SurfaceToTexture(loaded, meta.filter, name);
     SDL_FreeSurface(loaded);
     return FromTexture(std::move(tex), meta);
 }

@@ -145,6 +145,16 @@ struct TaskState {
     }
 };
 
+template <class S>
+void ForgetState(S* state) {
+    if (!state) return;
+    state->forgotten = true;
+    if (state->status == TaskStatus::Faulted && !state->observed) {
+        state->observed = true;
+        ReportUnobserved(state->error);
+    }
+}
+
 } // namespace detail
 
 template <class T = void>
@@ -238,14 +248,7 @@ public:
     // The result of a finished task (throws its failure or cancellation).
     T Result() const { return detail::TaskAwaiter<T>{state, nullptr}.await_resume(); }
     // Nobody will await it: a failure is logged instead of lost.
-    void Forget() {
-        if (!state) return;
-        state->forgotten = true;
-        if (state->status == TaskStatus::Faulted && !state->observed) {
-            state->observed = true;
-            detail::ReportUnobserved(state->error);
-        }
-    }
+    void Forget() { detail::ForgetState(state.get()); }
     detail::TaskAwaiter<T> operator co_await() const { return {state, nullptr}; }
     static Task FromResult(T v) {
         auto s = std::make_shared<State>();
@@ -273,14 +276,7 @@ public:
     TaskStatus Status() const { return state ? state->status : TaskStatus::Canceled; }
     bool IsCompleted() const { return Status() != TaskStatus::Pending; }
     void Result() const { detail::TaskAwaiter<void>{state, nullptr}.await_resume(); }
-    void Forget() {
-        if (!state) return;
-        state->forgotten = true;
-        if (state->status == TaskStatus::Faulted && !state->observed) {
-            state->observed = true;
-            detail::ReportUnobserved(state->error);
-        }
-    }
+    void Forget() { detail::ForgetState(state.get()); }
     detail::TaskAwaiter<void> operator co_await() const { return {state, nullptr}; }
     static Task CompletedTask() {
         auto s = std::make_shared<State>();
