@@ -226,3 +226,19 @@ TEST_F(Lifecycle, PlainComponentsAreEnabledAtEveryActivationIncludingTheFirst) {
     sleeping.SetActive(true);
     EXPECT_EQ(s.calls, (V{"awake", "enable", "disable", "enable"}));
 }
+
+TEST_F(Lifecycle, InactiveTemplateInstanceAwakensWhenActivatedLater) {
+    auto tpl = Template::FromJson(Json::parse(R"({"name":"Shell","active":false,
+        "components":[{"type":"Tracer","label":"shell"}],
+        "children":[{"name":"Fuse","components":[{"type":"Tracer","label":"fuse"}]}]})"),
+                                  "shell.json");
+    GameObject* go = Instantiate(*tpl);
+    ASSERT_NE(go, nullptr);
+    world.Step(0.01f);
+    EXPECT_TRUE(Trace().empty()) << "nothing runs in an inactive instance";
+    go->SetActive(true);
+    EXPECT_EQ(Trace(), (V{"shell.Awake", "shell.OnEnable", "fuse.Awake", "fuse.OnEnable"}))
+        << "parents before children, inside the activating call";
+    world.Step(0.01f); // with the 0.01 s carried from the first frame, one fixed step is owed
+    EXPECT_EQ(Filter("fuse."), (V{"Awake", "OnEnable", "Start", "FixedUpdate", "Update", "LateUpdate"}));
+}
