@@ -98,13 +98,15 @@ void AdPlaceholder::Update() {
             double left = LocalAdService::REWARDED_LENGTH_SECONDS - view.elapsedSeconds;
             text += view.rewardEarned ? "\nReward earned" : "\nReward in " + std::to_string(static_cast<int>(std::ceil(std::max(0.0, left)))) + " s";
         }
-        if (caption) caption->SetText(text);
+        if (caption && caption->text() != text) caption->SetText(text);
         if (close) close->SetInteractable(view.closable);
     }
     if (banner) {
         bool visible = ads->BannerVisible();
+        bool placed = visible && banner->activeSelf() && placedAtTop == (ads->BannerPosition() == BannerPosition::Top);
         banner->SetActive(visible);
-        if (visible) {
+        if (visible && !placed) {
+            placedAtTop = ads->BannerPosition() == BannerPosition::Top;
             auto* rt = banner->GetComponent<ui::RectTransform>();
             bool top = ads->BannerPosition() == BannerPosition::Top;
             rt->SetAnchors({0, top ? 1.0f : 0.0f}, {1, top ? 1.0f : 0.0f});

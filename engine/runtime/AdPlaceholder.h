@@ -25,6 +25,7 @@ private:
     Ref<GameObject> banner;
     Ref<ui::Text> caption;
     Ref<ui::Button> close;
+    bool placedAtTop = false; // where the banner strip was laid out last
 };
 
 } // namespace engine

@@ -79,6 +79,11 @@ TEST_F(AdView, BannerStripFollowsTheProvider) {
     auto top = ui::ScreenCenterOf(*banner);
     ASSERT_TRUE(top.has_value());
     EXPECT_GT(top->y, 720 - 100);
+    Services::Ads().ShowBanner(BannerPosition::Bottom);
+    world.StepFrames(3, FRAME);
+    auto bottom = ui::ScreenCenterOf(*banner);
+    ASSERT_TRUE(bottom.has_value());
+    EXPECT_LT(bottom->y, 100) << "the strip moves with the provider's position";
     Services::Ads().HideBanner();
     world.Step(FRAME);
     EXPECT_FALSE(banner->activeSelf());
