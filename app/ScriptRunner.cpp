@@ -1,4 +1,5 @@
 #include "app/ScriptRunner.h"
+#include "engine/core/Template.h"
 
 #include "engine/core/Log.h"
 #include "engine/device/Device.h"
@@ -6,6 +7,7 @@
 #include "engine/render/RenderSystem.h"
 #include "engine/render/ScreenLocator.h"
 
+#include <filesystem>
 #include <fstream>
 
 namespace app {
@@ -43,17 +45,16 @@ ScriptRunner::ScriptRunner() {
 } // before the input slot drains the queue
 
 bool ScriptRunner::Load(const std::string& file) {
-    std::ifstream in(file, std::ios::binary);
-    if (!in) {
+    if (!std::filesystem::exists(file)) {
         engine::Log::Error("script " + file + ": cannot be read");
         return false;
     }
-    Json doc = Json::parse(in, nullptr, false, true);
-    if (doc.is_discarded()) {
+    auto doc = engine::ReadJsonFile(file);
+    if (!doc) {
         engine::Log::Error("script " + file + ": not valid JSON");
         return false;
     }
-    return LoadJson(doc, file);
+    return LoadJson(*doc, file);
 }
 
 bool ScriptRunner::LoadJson(const Json& doc, const std::string& src) {

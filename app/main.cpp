@@ -1,5 +1,6 @@
 // redriversky: command line, the World, and the frame loop.
 #include "app/AppOptions.h"
+#include "engine/core/Template.h"
 #include "app/ScriptRunner.h"
 #include "engine/core/Log.h"
 #include "engine/core/World.h"
@@ -13,6 +14,7 @@
 #include "engine/settings/Settings.h"
 #include "game/StartGame.h"
 
+#include <filesystem>
 #include <chrono>
 #include <cstdio>
 #include <fstream>
@@ -34,18 +36,17 @@ std::shared_ptr<engine::Renderer> MakeRenderer(const app::AppOptions& options, b
 }
 
 bool OpenScene(engine::World& world, const std::string& file) {
-    std::ifstream in(file, std::ios::binary);
-    if (!in) {
+    if (!std::filesystem::exists(file)) {
         engine::Log::Error("scene " + file + ": cannot be read");
         return false;
     }
-    engine::Json doc = engine::Json::parse(in, nullptr, false, true);
-    if (doc.is_discarded()) {
+    auto doc = engine::ReadJsonFile(file);
+    if (!doc) {
         engine::Log::Error("scene " + file + ": not valid JSON");
         return false;
     }
     std::string name = std::filesystem::path(file).stem().string();
-    world.LoadSceneFromJson(doc, name, file);
+    world.LoadSceneFromJson(*doc, name, file);
     return true;
 }
 

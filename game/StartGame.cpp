@@ -6,7 +6,7 @@
 #include "engine/core/World.h"
 
 void StartGame(engine::World& world) {
-    if (const engine::TemplateRef tpl = engine::Template::LoadFile(engine::AssetPath(LONG_LIVED_TEMPLATE))) {
+    if (const engine::TemplateRef tpl = engine::ResolveTemplate(LONG_LIVED_TEMPLATE)) {
         if (engine::GameObject* go = world.Instantiate(*tpl); go && go->GetComponent<GMController>()) return;
     }
     // Without the game state nothing can be bought, won or unlocked: make a bare one.

@@ -3,6 +3,7 @@
 #include "engine/core/Log.h"
 #include "engine/core/Template.h"
 
+#include <filesystem>
 #include <algorithm>
 #include <cmath>
 #include <fstream>
@@ -308,19 +309,16 @@ AnimationClipRef AnimationClip::FromJson(const Json& j, const std::string& sourc
 }
 
 Json ReadAnimationJsonFile(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) {
+    if (!std::filesystem::exists(path)) {
         Log::Error(path + ": file not found");
         return Json(Json::value_t::discarded);
     }
-    std::stringstream ss;
-    ss << in.rdbuf();
-    Json j = Json::parse(ss.str(), nullptr, false, true);
-    if (j.is_discarded() || !j.is_object()) {
+    auto j = ReadJsonFile(path);
+    if (!j || !j->is_object()) {
         Log::Error(path + ": not a JSON object");
         return Json(Json::value_t::discarded);
     }
-    return j;
+    return std::move(*j);
 }
 
 std::string AnimationAssetPath(const std::string& key) {

@@ -105,19 +105,16 @@ AssetCatalogue AssetCatalogue::FromJson(const Json& doc, const std::string& base
 }
 
 bool AssetCatalogue::LoadFile(const std::string& path, AssetCatalogue& out) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) {
+    if (!std::filesystem::exists(path)) {
         Log::Error(path + ": asset catalogue not found");
         return false;
     }
-    std::stringstream ss;
-    ss << in.rdbuf();
-    Json doc = Json::parse(ss.str(), nullptr, false, true);
-    if (doc.is_discarded() || !doc.is_object()) {
+    auto doc = ReadJsonFile(path);
+    if (!doc || !doc->is_object()) {
         Log::Error(path + ": asset catalogue is not a JSON object");
         return false;
     }
-    out = FromJson(doc, std::filesystem::path(path).parent_path().string(), path);
+    out = FromJson(*doc, std::filesystem::path(path).parent_path().string(), path);
     return true;
 }
 

@@ -4,7 +4,7 @@
 #include "engine/core/Template.h"
 
 #include <array>
-#include <fstream>
+#include <filesystem>
 
 namespace engine {
 namespace {
@@ -16,9 +16,9 @@ std::array<std::string, 32>& Names() {
         n[2] = "Ignore Raycast";
         n[4] = "Water";
         n[5] = "UI";
-        std::ifstream in(AssetPath("layers.json"));
-        if (in) {
-            Json j = Json::parse(in, nullptr, false, true);
+        const std::string file = AssetPath("layers.json");
+        if (std::filesystem::exists(file)) {
+            Json j = ReadJsonFile(file).value_or(Json());
             if (j.is_object() && j.contains("layers") && j["layers"].is_array()) {
                 for (size_t i = 0; i < j["layers"].size() && i < 32; ++i)
                     if (j["layers"][i].is_string()) n[i] = j["layers"][i].get<std::string>();

@@ -4,6 +4,7 @@
 #include "engine/core/Layers.h"
 #include "engine/core/Log.h"
 
+#include <filesystem>
 #include <fstream>
 #include <map>
 #include <sstream>
@@ -44,20 +45,27 @@ TemplateRef ResolveTemplate(const std::string& key) {
     return DefaultResolve(key);
 }
 
-TemplateRef Template::LoadFile(const std::string& path) {
+std::optional<Json> ReadJsonFile(const std::string& path) {
     std::ifstream in(path, std::ios::binary);
-    if (!in) {
-        Log::Error(path + ": template file not found");
-        return nullptr;
-    }
+    if (!in) return std::nullopt;
     std::stringstream ss;
     ss << in.rdbuf();
     Json j = Json::parse(ss.str(), nullptr, false, true);
-    if (j.is_discarded() || !j.is_object()) {
+    if (j.is_discarded()) return std::nullopt;
+    return j;
+}
+
+TemplateRef Template::LoadFile(const std::string& path) {
+    if (!std::filesystem::exists(path)) {
+        Log::Error(path + ": template file not found");
+        return nullptr;
+    }
+    auto j = ReadJsonFile(path);
+    if (!j || !j->is_object()) {
         Log::Error(path + ": not a JSON object");
         return nullptr;
     }
-    return FromJson(std::move(j), path);
+    return FromJson(std::move(*j), path);
 }
 
 TemplateRef Template::FromJson(Json object, std::string source) {

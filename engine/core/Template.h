@@ -3,6 +3,7 @@
 #include "engine/core/Reflection.h"
 
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -24,6 +25,8 @@ using TemplateResolver = std::function<TemplateRef(const std::string& key)>;
 void SetTemplateResolver(TemplateResolver resolver);
 TemplateRef ResolveTemplate(const std::string& key);
 std::string AssetPath(const std::string& relative);
+// A JSON file, comments allowed; nullopt when it is missing or not valid JSON (nothing logged).
+std::optional<Json> ReadJsonFile(const std::string& path);
 
 // Builds detached object trees (not in any scene, not active) from JSON. References are resolved
 // after the whole batch is built. Every fault is logged with file, object path and field, and the

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cassert>
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 
@@ -19,17 +20,6 @@ const bool coreTypesRegistered = [] {
     return true;
 }();
 
-Json ReadJsonFile(const std::string& path, bool& ok) {
-    std::ifstream in(path, std::ios::binary);
-    ok = false;
-    if (!in) return nullptr;
-    std::stringstream ss;
-    ss << in.rdbuf();
-    Json j = Json::parse(ss.str(), nullptr, false, true);
-    if (j.is_discarded()) return nullptr;
-    ok = true;
-    return j;
-}
 } // namespace
 
 World::World() {
@@ -599,21 +589,17 @@ bool World::ResolveBuildIndex(const std::string& name, int& index) const {
     return false;
 }
 
-namespace {
-void LoadDefaultBuildList(World& w) { w.BuildList(); }
-} // namespace
-
 const std::vector<SceneEntry>& World::BuildList() {
     if (!buildList.empty() || buildListTried) return buildList;
     buildListTried = true;
-    bool ok;
-    Json j = ReadJsonFile(AssetPath("scenes/build.json"), ok);
-    if (!ok) return buildList;
-    if (!j.is_array()) {
+    const std::string file = AssetPath("scenes/build.json");
+    if (!std::filesystem::exists(file)) return buildList; // no build list: scenes come by file or key
+    auto doc = ReadJsonFile(file);
+    if (!doc || !doc->is_array()) {
         Log::Error("scenes/build.json: expected a list of {\"name\", \"path\"}");
         return buildList;
     }
-    for (auto& e : j)
+    for (auto& e : *doc)
         if (e.is_object() && e.contains("name") && e["name"].is_string() && e.contains("path") && e["path"].is_string())
             buildList.push_back({e["name"].get<std::string>(), e["path"].get<std::string>()});
         else
@@ -622,7 +608,7 @@ const std::vector<SceneEntry>& World::BuildList() {
 }
 
 std::shared_ptr<AsyncOperation> World::LoadSceneAsync(const std::string& name, LoadSceneMode mode) {
-    LoadDefaultBuildList(*this);
+    BuildList();
     int index = -1;
     if (!ResolveBuildIndex(name, index)) {
         Log::Error("LoadScene: scene '" + name + "' is not in the build list");
@@ -634,7 +620,7 @@ std::shared_ptr<AsyncOperation> World::LoadSceneAsync(const std::string& name, L
 }
 
 std::shared_ptr<AsyncOperation> World::LoadSceneAsync(int buildIndex, LoadSceneMode mode) {
-    LoadDefaultBuildList(*this);
+    BuildList();
     auto op = std::make_shared<AsyncOperation>();
     if (buildIndex < 0 || buildIndex >= static_cast<int>(buildList.size())) {
         Log::Error("LoadScene: no scene number " + std::to_string(buildIndex) + " in the build list");
@@ -723,9 +709,9 @@ void World::ProcessSceneOps() {
         }
         const SceneEntry& entry = p.entry;
         if (!p.loaded) {
-            bool ok;
-            p.doc = ReadJsonFile(AssetPath(entry.path), ok);
-            if (!ok) {
+            auto doc = ReadJsonFile(AssetPath(entry.path));
+            if (doc) p.doc = std::move(*doc);
+            if (!doc) {
                 Log::Error(entry.path + ": scene '" + entry.name + "' could not be read (missing file or bad JSON)");
                 p.op->Finish(false);
                 continue;

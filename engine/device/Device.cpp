@@ -1,5 +1,7 @@
 #include "engine/device/Device.h"
 
+#include "engine/io/File.h"
+
 #include "engine/core/Log.h"
 #include "engine/crypto/Guid.h"
 
@@ -61,7 +63,7 @@ ReadOutcome ReadSmallFile(const std::filesystem::path& path, std::string& out) {
     return ReadOutcome::Read;
 }
 
-// Writes next to the target and renames over it, so a crash leaves the old file or the new one.
+// engine/io writes next to the target and renames over it: a crash leaves the old file or the new one.
 bool WriteAtomically(const std::filesystem::path& path, const std::string& text, std::string& why) {
     std::error_code ec;
     std::filesystem::create_directories(path.parent_path(), ec);
@@ -69,26 +71,9 @@ bool WriteAtomically(const std::filesystem::path& path, const std::string& text,
         why = "cannot create " + path.parent_path().string() + ": " + ec.message();
         return false;
     }
-    std::filesystem::path temp = path;
-    temp += ".tmp";
-    {
-        std::ofstream out(temp, std::ios::binary | std::ios::trunc);
-        out << text;
-        out.flush();
-        if (!out) {
-            why = "cannot write " + temp.string();
-            out.close();
-            std::filesystem::remove(temp, ec);
-            return false;
-        }
-    }
-    std::filesystem::rename(temp, path, ec);
-    if (ec) {
-        why = "cannot replace " + path.string() + ": " + ec.message();
-        std::filesystem::remove(temp, ec);
-        return false;
-    }
-    return true;
+    io::FileResult r = io::WriteFile(path.string(), std::string_view(text));
+    if (!r.ok) why = r.error;
+    return r.ok;
 }
 
 bool IsAsciiLetters(std::string_view s) {

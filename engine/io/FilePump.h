@@ -1,9 +1,8 @@
 #pragma once
 // Delivers finished file operations on the frame loop: a World module whose continuation slot calls
 // PumpCompletions(). The awaitable wrappers in FileTasks.h install it on first use; anything else
-// that needs completions delivered can do the same with Install(). Pumping more than once a frame
-// (the runtime's service pump also calls PumpCompletions) only delivers what finished in between;
-// each completion is delivered exactly once.
+// that needs completions delivered can do the same with Install() (the runtime installs it too; it
+// is one module per World). Each completion is delivered exactly once.
 #include "engine/core/World.h"
 
 namespace engine::io {

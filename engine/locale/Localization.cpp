@@ -1,5 +1,7 @@
 #include "engine/locale/Localization.h"
 
+#include "engine/core/Template.h"
+
 #include "engine/core/Log.h"
 #include "engine/locale/Csv.h"
 
@@ -85,9 +87,9 @@ struct Localization::Impl : std::enable_shared_from_this<Localization::Impl> {
 
 void Localization::Impl::LoadLocales() {
     const auto file = folder / "locales.json";
-    if (auto text = ReadFile(file)) {
-        auto parsed = nlohmann::json::parse(*text, nullptr, false, true);
-        if (parsed.is_discarded() || !parsed.is_array()) {
+    if (std::filesystem::exists(file)) {
+        auto parsed = ReadJsonFile(file.string()).value_or(nlohmann::json());
+        if (!parsed.is_array()) {
             Log::Error("Localization: " + file.string() + " is not a JSON list of locales");
         } else {
             for (const auto& item : parsed) {

@@ -9,6 +9,7 @@
 #include "engine/physics/WheelJoint2D.h"
 #include "engine/physics/internal/PhysicsInternal.h"
 
+#include <filesystem>
 #include <algorithm>
 #include <fstream>
 #include <sstream>
@@ -152,15 +153,12 @@ Physics2D::Impl::~Impl() {
 }
 
 bool Physics2D::Impl::LoadSettings(const std::string& path, bool quietWhenMissing) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) {
+    if (!std::filesystem::exists(path)) {
         if (!quietWhenMissing) Log::Error("Physics2D: cannot read " + path + "; physics settings unchanged");
         return false;
     }
-    std::stringstream ss;
-    ss << in.rdbuf();
-    Json j = Json::parse(ss.str(), nullptr, false, true);
-    if (j.is_discarded() || !j.is_object()) {
+    Json j = ReadJsonFile(path).value_or(Json());
+    if (!j.is_object()) {
         Log::Error(path + ": expected a JSON object of physics settings; physics settings unchanged");
         return false;
     }

@@ -58,8 +58,9 @@ void RenderSystem::OnRender() {
     simulated.clear();
     world.ForEachObject([&](GameObject& g) {
         if (!g.activeInHierarchy()) return;
-        for (auto* r : g.GetComponents<RenderComponent>())
-            if (r->enabled()) simulated.emplace_back(r);
+        for (auto& c : g.Components())
+            if (auto* r = dynamic_cast<RenderComponent*>(c.get()); r && r->enabled() && !r->IsDestroyRequested())
+                simulated.emplace_back(r);
     });
     // Handles: a renderer's Simulate may destroy another.
     for (auto& ref : simulated)
@@ -78,8 +79,9 @@ bool RenderSystem::DrawFrame() {
     items.clear();
     world.ForEachObject([&](GameObject& g) {
         if (!g.activeInHierarchy()) return;
-        for (auto* rc : g.GetComponents<RenderComponent>())
-            if (rc->enabled()) items.push_back({rc, rc->sortingLayer.Order(), rc->sortingOrder});
+        for (auto& c : g.Components())
+            if (auto* rc = dynamic_cast<RenderComponent*>(c.get()); rc && rc->enabled() && !rc->IsDestroyRequested())
+                items.push_back({rc, rc->sortingLayer.Order(), rc->sortingOrder});
     });
     std::stable_sort(items.begin(), items.end(), [](const DrawItem& a, const DrawItem& b) {
         if (a.layerOrder != b.layerOrder) return a.layerOrder < b.layerOrder;

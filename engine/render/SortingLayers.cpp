@@ -3,6 +3,7 @@
 #include "engine/core/Log.h"
 #include "engine/core/Template.h"
 
+#include <filesystem>
 #include <fstream>
 #include <optional>
 
@@ -23,9 +24,8 @@ void EnsureDefault(std::vector<std::string>& names) {
 std::vector<std::string> LoadNames() {
     std::vector<std::string> names;
     const std::string path = AssetPath("sorting_layers.json");
-    std::ifstream in(path);
-    if (in) {
-        Json j = Json::parse(in, nullptr, false, true);
+    if (std::filesystem::exists(path)) {
+        Json j = ReadJsonFile(path).value_or(Json());
         if (j.is_object() && j.contains("layers") && j["layers"].is_array()) {
             for (auto& e : j["layers"])
                 if (e.is_string()) names.push_back(e.get<std::string>());

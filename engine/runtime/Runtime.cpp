@@ -42,9 +42,10 @@ void Runtime::AddStartupHook(std::function<void(World&, const RuntimeOptions&, R
 Runtime::Runtime(World& w, RuntimeOptions o) : world(w), options(o) {
     InstallServices(world);
     Services::Configure(Settings::Main(), options.headless);
-    Device::Main().SetDataFolder(io::DataFolder());
-    if (!PlayerPrefs::Open(io::DataFolder()))
-        Log::Error("the preference store could not be opened in " + io::DataFolder() + "; running with defaults");
+    const std::string folder = io::DataFolder();
+    Device::Main().SetDataFolder(folder);
+    if (!PlayerPrefs::Open(folder))
+        Log::Error("the preference store could not be opened in " + folder + "; running with defaults");
     float dt = options.headlessFrameTime;
     frameSource = [dt](float& realDt) {
         realDt = dt;

@@ -1,5 +1,7 @@
 #include "engine/settings/Settings.h"
 
+#include "engine/core/Template.h"
+
 #include "engine/core/Log.h"
 
 #include <algorithm>
@@ -66,20 +68,17 @@ void MergeInto(nlohmann::json& target, const nlohmann::json& overrides) {
     }
 }
 
-std::optional<nlohmann::json> ReadJsonFile(const std::filesystem::path& file) {
-    std::ifstream in(file, std::ios::binary);
-    if (!in) {
+std::optional<nlohmann::json> ReadSettingsFile(const std::filesystem::path& file) {
+    if (!std::filesystem::exists(file)) {
         Log::Error("Settings: cannot open " + file.string());
         return std::nullopt;
     }
-    std::stringstream buffer;
-    buffer << in.rdbuf();
-    auto parsed = nlohmann::json::parse(buffer.str(), nullptr, false, true);
-    if (parsed.is_discarded()) {
+    auto parsed = ReadJsonFile(file.string());
+    if (!parsed) {
         Log::Error("Settings: " + file.string() + " is not valid JSON; ignored");
         return std::nullopt;
     }
-    if (!parsed.is_object()) {
+    if (!parsed->is_object()) {
         Log::Error("Settings: " + file.string() + " does not hold a JSON object; ignored");
         return std::nullopt;
     }
@@ -126,7 +125,7 @@ void Settings::Merge(const nlohmann::json& overrides) {
 }
 
 bool Settings::MergeFile(const std::filesystem::path& file) {
-    auto parsed = ReadJsonFile(file);
+    auto parsed = ReadSettingsFile(file);
     if (!parsed) return false;
     MergeInto(root, *parsed);
     return true;

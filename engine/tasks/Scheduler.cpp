@@ -66,8 +66,6 @@ std::shared_ptr<FrameRecord> NewFrame(std::coroutine_handle<> h) {
     return r;
 }
 
-void ForgetFrame(const FrameRecord&) {}
-
 void Resume(const WaitNodePtr& node) {
     if (!node || node->resumed) return;
     node->resumed = true;

@@ -103,7 +103,6 @@ void Resume(const WaitNodePtr& node);
 void Post(const WaitNodePtr& node);
 // Registers a new frame (binding it to the running behaviour, if any).
 std::shared_ptr<FrameRecord> NewFrame(std::coroutine_handle<> h);
-void ForgetFrame(const FrameRecord& rec);
 
 void WaitFrames(const WaitNodePtr& node, int frames);
 void WaitYield(const WaitNodePtr& node);
@@ -206,7 +205,6 @@ struct TaskPromiseBase : PromiseBase {
             auto st = h.promise().state;
             auto rec = h.promise().record;
             rec->alive = false;
-            ForgetFrame(*rec);
             h.destroy(); // `this` is gone from here on
             st->Finish(false);
         }

@@ -24,33 +24,24 @@ Tween DelayedCall(float delay, std::function<void()> fn) {
     return s;
 }
 
-namespace {
-template <class T>
-Tween On(Component& c, std::function<T()> getter, std::function<void(const T&)> setter, T end,
-         float duration) {
-    Tween t(detail::NewValueTween<T>(std::move(getter), std::move(setter), end, duration));
-    t.SetTarget(c);
-    return t;
-}
-} // namespace
 
 // The transform outlives any call of these lambdas: a tween whose target died is dropped first.
 Tween DOMove(Transform& t, Vector3 end, float duration) {
     Transform* p = &t;
-    return On<Vector3>(
+    return TweenTo<Vector3>(
         t, [p] { return p->position(); }, [p](const Vector3& v) { p->SetPosition(v); }, end, duration);
 }
 
 Tween DOLocalMove(Transform& t, Vector3 end, float duration) {
     Transform* p = &t;
-    return On<Vector3>(
+    return TweenTo<Vector3>(
         t, [p] { return p->localPosition(); }, [p](const Vector3& v) { p->SetLocalPosition(v); }, end,
         duration);
 }
 
 Tween DOScale(Transform& t, Vector3 end, float duration) {
     Transform* p = &t;
-    return On<Vector3>(
+    return TweenTo<Vector3>(
         t, [p] { return p->localScale(); }, [p](const Vector3& v) { p->SetLocalScale(v); }, end, duration);
 }
 
@@ -60,13 +51,13 @@ Tween DOScale(Transform& t, float end, float duration) {
 
 Tween DORotate(Transform& t, float end, float duration) {
     Transform* p = &t;
-    return On<float>(
+    return TweenTo<float>(
         t, [p] { return p->rotation(); }, [p](const float& v) { p->SetRotation(v); }, end, duration);
 }
 
 Tween DOLocalRotate(Transform& t, float end, float duration) {
     Transform* p = &t;
-    return On<float>(
+    return TweenTo<float>(
         t, [p] { return p->localRotation(); }, [p](const float& v) { p->SetLocalRotation(v); }, end,
         duration);
 }
@@ -170,13 +161,13 @@ Tween DOShakeScale(Transform& t, float duration, Vector3 strength, int vibrato, 
 
 Tween DOColor(SpriteRenderer& renderer, Color end, float duration) {
     SpriteRenderer* r = &renderer;
-    return On<Color>(
+    return TweenTo<Color>(
         renderer, [r] { return r->color; }, [r](const Color& c) { r->color = c; }, end, duration);
 }
 
 Tween DOFade(SpriteRenderer& renderer, float endAlpha, float duration) {
     SpriteRenderer* r = &renderer;
-    return On<float>(
+    return TweenTo<float>(
         renderer, [r] { return r->color.a; }, [r](const float& a) { r->color.a = a; }, endAlpha, duration);
 }
 

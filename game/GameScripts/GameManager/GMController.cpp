@@ -1,6 +1,7 @@
 #include "GameScripts/GameManager/GMController.h"
 
 #include <cctype>
+#include <algorithm>
 #include <limits>
 
 #include "CoreSystem/DataSystem/LocalStorage.h"
@@ -106,10 +107,8 @@ void GMController::InitTesmarPointKey() {
 std::int32_t GMController::AddClamped(std::int32_t value, std::int64_t amount) {
     constexpr std::int64_t LOW = std::numeric_limits<std::int32_t>::min();
     constexpr std::int64_t HIGH = std::numeric_limits<std::int32_t>::max();
-    // amount may itself lie anywhere in int64; clamp it first so the sum cannot overflow.
-    const std::int64_t step = amount < LOW - HIGH ? LOW - HIGH : amount > HIGH - LOW ? HIGH - LOW : amount;
-    const std::int64_t sum = static_cast<std::int64_t>(value) + step;
-    return static_cast<std::int32_t>(sum < LOW ? LOW : sum > HIGH ? HIGH : sum);
+    // Clamping the step to what is left on each side keeps the sum in range without overflow.
+    return static_cast<std::int32_t>(value + std::clamp<std::int64_t>(amount, LOW - value, HIGH - value));
 }
 
 int GMController::ChangeTesmarPoint(int amount) {

@@ -4,33 +4,22 @@
 
 #include <algorithm>
 
-ObjectPool::ObjectPool(Steps s, Storage st, bool check, int defaultCapacity, int max)
-    : steps(std::move(s)), storage(st), collectionCheck(check), maxSize(std::max(1, max)) {
-    if (storage == Storage::Stack && defaultCapacity > 0) stack.reserve(static_cast<size_t>(defaultCapacity));
+ObjectPool::ObjectPool(Steps s, Storage storage, bool check, int defaultCapacity, int max)
+    : steps(std::move(s)), collectionCheck(check), maxSize(std::max(1, max)) {
+    if (storage == Storage::Stack && defaultCapacity > 0) parked.reserve(static_cast<size_t>(defaultCapacity));
 }
 
-size_t ObjectPool::HeldCount() const {
-    return storage == Storage::Stack ? stack.size() : linked.size();
-}
+size_t ObjectPool::HeldCount() const { return parked.size(); }
 
 void ObjectPool::Push(Entry e) {
     parkedIds.insert(e.id);
-    if (storage == Storage::Stack)
-        stack.push_back(std::move(e));
-    else
-        linked.push_front(std::move(e));
+    parked.push_back(std::move(e));
 }
 
 bool ObjectPool::Pop(Entry& out) {
-    if (storage == Storage::Stack) {
-        if (stack.empty()) return false;
-        out = std::move(stack.back());
-        stack.pop_back();
-    } else {
-        if (linked.empty()) return false;
-        out = std::move(linked.front());
-        linked.pop_front();
-    }
+    if (parked.empty()) return false;
+    out = std::move(parked.back());
+    parked.pop_back();
     parkedIds.erase(out.id);
     return true;
 }
@@ -46,10 +35,7 @@ void ObjectPool::DropDead() {
         parkedIds.erase(e.id);
         return true;
     };
-    if (storage == Storage::Stack)
-        stack.erase(std::remove_if(stack.begin(), stack.end(), dead), stack.end());
-    else
-        linked.remove_if(dead);
+    parked.erase(std::remove_if(parked.begin(), parked.end(), dead), parked.end());
 }
 
 engine::GameObject* ObjectPool::Get() {
@@ -87,8 +73,7 @@ bool ObjectPool::Release(engine::GameObject& obj) {
 int ObjectPool::CountInactive() const {
     int n = 0;
     auto count = [&n](const Entry& e) { n += Usable(e.object) ? 1 : 0; };
-    std::for_each(stack.begin(), stack.end(), count);
-    std::for_each(linked.begin(), linked.end(), count);
+    std::for_each(parked.begin(), parked.end(), count);
     return n;
 }
 

@@ -8,12 +8,12 @@
 
 #include <cstdint>
 #include <functional>
-#include <list>
 #include <unordered_set>
 #include <vector>
 
 class ObjectPool {
 public:
+    // Both hand out the object returned last; they differ only in whether room is reserved up front.
     enum class Storage { Stack, LinkedList };
 
     struct Steps {
@@ -52,10 +52,8 @@ private:
     void DropDead();
 
     Steps steps;
-    Storage storage;
     bool collectionCheck;
     int maxSize;
-    std::vector<Entry> stack;
-    std::list<Entry> linked;
+    std::vector<Entry> parked; // newest last
     std::unordered_set<uint64_t> parkedIds; // instance ids never repeat, so a dead entry cannot alias
 };

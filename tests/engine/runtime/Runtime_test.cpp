@@ -60,4 +60,5 @@ TEST(Runtime, HeadlessRunStopsAtTheFrameLimitAndCommitsPreferences) {
     ASSERT_TRUE(runtime::DumpPrefs(out));
     EXPECT_NE(out.str().find(R"({"key":"frames","type":"int","value":5})"), std::string::npos) << out.str();
     PlayerPrefs::Close();
+    io::SetDataFolder(""); // later tests get the default folder again
 }
