@@ -142,6 +142,7 @@ void Device::ResetSafeArea() {
 }
 
 int Device::RefreshRate() const {
+    if (reportedRefreshRate) return *reportedRefreshRate > 0 ? *reportedRefreshRate : DEFAULT_REFRESH_RATE;
     if (!SDL_WasInit(SDL_INIT_VIDEO)) return DEFAULT_REFRESH_RATE;
     SDL_DisplayMode mode{};
     if (SDL_GetCurrentDisplayMode(displayIndex, &mode) != 0 || mode.refresh_rate <= 0)

@@ -5,6 +5,7 @@
 // loop only. The render backend feeds in the screen size; the frame loop reads QuitRequested().
 #include <filesystem>
 #include <functional>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -64,8 +65,11 @@ public:
     void SetSafeArea(PixelRect area);
     void ResetSafeArea();
 
-    // Of the display's current mode once video is up; 60 when unknown.
+    // Of the display's current mode once video is up; 60 when unknown or reported as 0 or less.
     int RefreshRate() const;
+    // Emulation and tests: what the display reports instead of asking it (the rule above still
+    // applies); nullopt asks the display again.
+    void SetReportedRefreshRate(std::optional<int> hz) { reportedRefreshRate = hz; }
     void SetDisplayIndex(int index) { displayIndex = index; }
 
     // The screen's orientation, as the game last set it; landscape-left on desktop.
@@ -113,6 +117,7 @@ private:
     bool safeAreaSet = false;
     PixelRect safeArea;
     int displayIndex = 0;
+    std::optional<int> reportedRefreshRate;
     ScreenOrientation orientation = ScreenOrientation::LandscapeLeft;
     DeviceOrientation physicalOrientation = DeviceOrientation::LandscapeLeft;
     bool keepAwake = false;

@@ -1,0 +1,67 @@
+#pragma once
+// Shared event: whether a rewarded advert can be shown now. One object per asset name, alive for the
+// whole run; a component field of type std::shared_ptr<EventAdLoadedAction> is set in scene data by
+// that name ("events/AdLoaded"), so the wrapper and the menus share it across scenes.
+// Listeners are a component and one of its methods: held once each, skipped (and dropped) once their
+// component is gone. Frame-loop thread only.
+#include <cstring>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/core/Object.h"
+#include "engine/core/Reflection.h"
+
+class EventAdLoadedAction {
+public:
+    // The event of that asset name; made at first use and kept for the run.
+    static std::shared_ptr<EventAdLoadedAction> Get(const std::string& assetName);
+
+    // Removes the listener if present, then appends it: a listener is never held twice.
+    template <class C> void Sub(C& target, void (C::*method)(bool)) {
+        engine::Ref<C> ref(&target);
+        SubEntry(&target, Key(method), [ref, method](bool available) {
+            if (C* t = ref.Get()) (t->*method)(available);
+        });
+    }
+    template <class C> void UnSub(C& target, void (C::*method)(bool)) { UnSubEntry(&target, Key(method)); }
+
+    // Calls every listener in list order; one that subscribes or unsubscribes meanwhile takes effect
+    // from the next call.
+    void Excute(bool available);
+    size_t ListenerCount() const;
+    const std::string& Name() const { return name; }
+
+private:
+    struct Listener {
+        engine::Ref<engine::Object> target;
+        const engine::Object* identity;
+        std::string method; // the member pointer's bytes: equal for the same method
+        std::function<void(bool)> call;
+    };
+    template <class M> static std::string Key(M method) {
+        std::string bytes(sizeof(M), '\0');
+        std::memcpy(bytes.data(), &method, sizeof(M));
+        return bytes;
+    }
+    void SubEntry(engine::Object* target, std::string method, std::function<void(bool)> call);
+    void UnSubEntry(const engine::Object* target, const std::string& method);
+    void DropDead();
+
+    std::string name;
+    std::vector<Listener> callbacks;
+};
+
+namespace engine {
+template <> struct FieldCodec<std::shared_ptr<EventAdLoadedAction>> {
+    static bool Read(const Json& j, std::shared_ptr<EventAdLoadedAction>& v, LoadContext&) {
+        if (!j.is_string() || j.get<std::string>().empty()) return false;
+        v = EventAdLoadedAction::Get(j.get<std::string>());
+        return true;
+    }
+    static Json Write(const std::shared_ptr<EventAdLoadedAction>& v, const SaveContext&) {
+        return v ? Json(v->Name()) : Json();
+    }
+};
+} // namespace engine
