@@ -76,6 +76,20 @@ def missile_launch(rng, rate):
     return normalise(out)
 
 
+def missile_ignition(rng, rate):
+    # Igniter crackle on the rail that swells into a steady low roar over one second.
+    n = int(rate * 1.0)
+    roar = lowpass([rng.uniform(-1, 1) for _ in range(n)], 0.15)
+    out = []
+    for i in range(n):
+        t = i / rate
+        swell = min(1.0, t / 0.8) ** 2
+        crackle = rng.uniform(-1, 1) * (0.5 if rng.random() < 0.04 else 0.0) * (1.0 - swell)
+        rumble = math.sin(2 * math.pi * 45 * t) * 0.3 * swell
+        out.append(roar[i] * 1.4 * swell + crackle + rumble)
+    return normalise(out, 0.8)
+
+
 def explosion(rng, rate):
     # Deep rumble: filtered noise with a long tail and a low boom underneath.
     n = int(rate * 1.2)
@@ -131,6 +145,7 @@ SOUNDS = [
     # path under assets/audio, generator, sample rate, bits
     ("weapons/gun_burst.wav", gun_burst, 22050, 16),
     ("weapons/missile_launch.wav", missile_launch, 11025, 16),
+    ("weapons/missile_ignition.wav", missile_ignition, 11025, 16),
     ("fx/explosion.wav", explosion, 11025, 16),
     ("ui/click.wav", click, 22050, 16),
     ("ui/warning_beep.wav", warning_beep, 11025, 16),

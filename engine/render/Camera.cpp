@@ -112,6 +112,10 @@ Vector3 Camera::ScreenToWorldPoint(Vector3 screen) const {
     return WorldToScreenMatrix().Inverse().Apply(screen);
 }
 
+Ray Camera::ScreenPointToRay(Vector3 screen) const {
+    return {ScreenToWorldPoint({screen.x, screen.y, 0}), {0, 0, 1}};
+}
+
 Vector3 Camera::ScreenToViewportPoint(Vector3 screen) const {
     FloatRect f = PixelRectF(*this);
     return {(screen.x - f.x) / f.w, (screen.y - f.y) / f.h, screen.z};

@@ -17,6 +17,13 @@ struct Affine2D;
 
 enum class CameraClearFlags { SolidColor = 0, Nothing = 1 };
 
+// A half-line in world space.
+struct Ray {
+    Vector3 origin;
+    Vector3 direction; // unit length
+    Vector3 GetPoint(float distance) const { return origin + direction * distance; }
+};
+
 // Normalised viewport rectangle (0..1 of the target), bottom-left origin.
 struct ViewportRect {
     float x = 0, y = 0, width = 1, height = 1;
@@ -53,6 +60,9 @@ public:
     Vector3 ViewportToScreenPoint(Vector3 viewport) const;
     Vector3 ViewportToWorldPoint(Vector3 viewport) const;
     Vector3 WorldToViewportPoint(Vector3 world) const;
+    // The ray from the camera through a screen point (its z is ignored). The camera is orthographic,
+    // so every ray starts on the camera's own plane and runs along its view axis, +z.
+    Ray ScreenPointToRay(Vector3 screen) const;
 
     // World to screen pixels as one map (used by the render system).
     Affine2D WorldToScreenMatrix() const;

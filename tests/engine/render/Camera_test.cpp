@@ -71,6 +71,21 @@ TEST_P(CameraConversionTest, RoundTripsAndKnownPoints) {
     }
 }
 
+TEST_P(CameraConversionTest, RaysStartOnTheCameraPlaneAndRunAlongItsAxis) {
+    const auto& c = GetParam();
+    const Vector3 screenPoints[] = {{0, 0, 0}, {static_cast<float>(c.width), 0, 7}, {13.5f, 7.25f, -2}};
+    for (auto s : screenPoints) {
+        Ray ray = cam->ScreenPointToRay(s);
+        Vector3 onPlane = cam->ScreenToWorldPoint({s.x, s.y, 0});
+        ExpectNear(ray.origin, onPlane, 1e-3f * std::max(1.0f, c.ortho), "origin");
+        EXPECT_FLOAT_EQ(ray.origin.z, c.cameraPos.z);
+        ExpectNear(ray.direction, {0, 0, 1}, 1e-6f, "direction");
+        // Ten units along the ray is the world point ten units in front of the camera.
+        ExpectNear(ray.GetPoint(10), cam->ScreenToWorldPoint({s.x, s.y, 10}), 1e-3f * std::max(1.0f, c.ortho),
+                   "point at 10");
+    }
+}
+
 INSTANTIATE_TEST_SUITE_P(Views, CameraConversionTest,
                          ::testing::Values(ViewCase{5, 1280, 720, {0, 0, -10}, 0},
                                            ViewCase{56, 1920, 1080, {30, -12, -10}, 0},
