@@ -22,22 +22,33 @@ void DefaultHandler(LogType type, std::string_view message) {
 
 const char* LogTypeName(LogType type) {
     switch (type) {
-    case LogType::Log: return "log";
-    case LogType::Warning: return "warning";
-    case LogType::Assert: return "assert";
-    case LogType::Error: return "error";
-    case LogType::Exception: return "exception";
+    case LogType::Log:
+        return "log";
+    case LogType::Warning:
+        return "warning";
+    case LogType::Assert:
+        return "assert";
+    case LogType::Error:
+        return "error";
+    case LogType::Exception:
+        return "exception";
     }
     return "log";
 }
 
 void Log::Write(LogType type, std::string_view message) {
-    auto& s = State();
+    {
+        std::lock_guard lock(State().mutex);
+        if (!State().enabled || static_cast<int>(type) < static_cast<int>(State().filter)) return;
+    }
+    Dispatch(type, message);
+}
+
+void Log::Dispatch(LogType type, std::string_view message) {
     Handler handler;
     {
-        std::lock_guard lock(s.mutex);
-        if (!s.enabled || static_cast<int>(type) < static_cast<int>(s.filter)) return;
-        handler = s.handler;
+        std::lock_guard lock(State().mutex);
+        handler = State().handler;
     }
     if (handler)
         handler(type, message);

@@ -17,6 +17,9 @@ public:
     using Handler = std::function<void(LogType, std::string_view)>;
 
     static void Write(LogType type, std::string_view message);
+    // Hands the message straight to the handler, past the switch and the filter: for a handler
+    // that forwards records another logger already filtered.
+    static void Dispatch(LogType type, std::string_view message);
     static void Info(std::string_view message) { Write(LogType::Log, message); }
     static void Warning(std::string_view message) { Write(LogType::Warning, message); }
     static void Error(std::string_view message) { Write(LogType::Error, message); }

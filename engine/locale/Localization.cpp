@@ -1,8 +1,8 @@
 #include "engine/locale/Localization.h"
 
-#include "engine/core/Template.h"
-
+#include "engine/core/Format.h"
 #include "engine/core/Log.h"
+#include "engine/core/Template.h"
 #include "engine/locale/Csv.h"
 
 #include <nlohmann/json.hpp>
@@ -352,28 +352,11 @@ std::vector<std::string> Localization::Keys(std::string_view table) const {
 }
 
 std::string Localization::Format(std::string_view text, std::initializer_list<std::int64_t> values) {
-    std::string out;
-    out.reserve(text.size());
-    size_t i = 0;
-    while (i < text.size()) {
-        if (text[i] == '{') {
-            size_t j = i + 1;
-            size_t index = 0;
-            // Nine digits at most: more cannot name a value and must not overflow.
-            while (j < text.size() && j - i <= 9 && std::isdigit(static_cast<unsigned char>(text[j]))) {
-                index = index * 10 + static_cast<size_t>(text[j] - '0');
-                ++j;
-            }
-            if (j > i + 1 && j < text.size() && text[j] == '}' && index < values.size()) {
-                out += std::to_string(values.begin()[index]);
-                i = j + 1;
-                continue;
-            }
-        }
-        out += text[i];
-        ++i;
-    }
-    return out;
+    std::vector<std::string> texts;
+    texts.reserve(values.size());
+    for (std::int64_t v : values)
+        texts.push_back(std::to_string(v));
+    return FormatIndexed(text, texts);
 }
 
 LocaleSubscription Localization::SubscribeLocaleChanged(LocaleChangedCallback callback) {

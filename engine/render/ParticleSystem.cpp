@@ -2,6 +2,7 @@
 
 #include "engine/core/Reflection.h"
 #include "engine/core/Transform.h"
+#include "engine/core/World.h"
 
 #include <cmath>
 #include <random>
@@ -63,6 +64,7 @@ const bool registered = [] {
         t.Field("gravityModifier", &ParticleSystem::gravityModifier);
         t.Field("simulationSpace", &ParticleSystem::simulationSpace);
         t.Field("maxParticles", &ParticleSystem::maxParticles);
+        t.Field("stopAction", &ParticleSystem::stopAction);
         t.Field("rateOverTime", &ParticleSystem::rateOverTime);
         t.Field("bursts", &ParticleSystem::bursts);
         t.Field("shape", &ParticleSystem::shape);
@@ -230,7 +232,13 @@ void ParticleSystem::Simulate(float dt) {
             }
         }
     }
-    if (!emitting && particles.empty()) playing = false;
+    if (!emitting && particles.empty()) {
+        playing = false;
+        if (stopAction == ParticleStopAction::Disable)
+            gameObject().SetActive(false);
+        else if (stopAction == ParticleStopAction::Destroy)
+            Destroy(&gameObject());
+    }
 }
 
 Bounds2D ParticleSystem::bounds() const {

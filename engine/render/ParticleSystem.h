@@ -41,6 +41,9 @@ struct ParticleBurst {
 
 enum class ParticleShape { Cone = 0, Circle = 1 };
 enum class SimulationSpace { Local = 0, World = 1 };
+// What a one-shot system does to its object once its last particle died, so an effect template
+// can clean up after itself.
+enum class ParticleStopAction { None = 0, Disable = 1, Destroy = 2 };
 
 struct Particle {
     Vector2 position; // in the simulation space
@@ -64,6 +67,7 @@ public:
     float gravityModifier = 0;
     SimulationSpace simulationSpace = SimulationSpace::Local;
     int maxParticles = 1000;
+    ParticleStopAction stopAction = ParticleStopAction::None;
     // emission
     float rateOverTime = 10;
     std::vector<ParticleBurst> bursts;

@@ -290,6 +290,44 @@ TEST_F(ParticleTest, SceneDataReadsRangesBurstsAndGradients) {
     }
 }
 
+class ParticleStopActions : public ParticleTest, public ::testing::WithParamInterface<ParticleStopAction> {};
+
+// A one-shot effect acts on its object once its last particle died, not when emission ends.
+TEST_P(ParticleStopActions, ApplyWhenTheLastParticleDied) {
+    const ParticleStopAction action = GetParam();
+    auto& ps = Make([&](ParticleSystem& p) {
+        p.looping = false;
+        p.duration = 0.2f;
+        p.startLifetime = 0.5f;
+        p.bursts = {{0, 4, 1, 0}};
+        p.stopAction = action;
+    });
+    Ref<GameObject> fx(&ps.gameObject());
+    world.StepFrames(20, DT); // 0.33 s: emission over, particles alive
+    ASSERT_FALSE(ps.isEmitting());
+    EXPECT_TRUE(fx->activeSelf());
+    world.StepFrames(20, DT); // 0.67 s: all gone
+    ASSERT_EQ(action == ParticleStopAction::Destroy, !fx);
+    if (fx) {
+        EXPECT_EQ(fx->activeSelf(), action == ParticleStopAction::None);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Actions, ParticleStopActions,
+                         ::testing::Values(ParticleStopAction::None, ParticleStopAction::Disable,
+                                           ParticleStopAction::Destroy),
+                         [](const auto& info) {
+                             switch (info.param) {
+                             case ParticleStopAction::None:
+                                 return std::string("None");
+                             case ParticleStopAction::Disable:
+                                 return std::string("Disable");
+                             case ParticleStopAction::Destroy:
+                                 return std::string("Destroy");
+                             }
+                             return std::string("Unknown");
+                         });
+
 TEST(Gradient, EvaluatesBetweenKeysAndHoldsEnds) {
     Gradient g{{{0.75f, {0, 0, 1, 1}}, {0.25f, {1, 0, 0, 1}}}}; // unsorted on purpose
     EXPECT_EQ(g.Evaluate(0), (Color{1, 0, 0, 1}));
