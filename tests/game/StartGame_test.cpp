@@ -8,44 +8,14 @@
 #include <map>
 #include <string>
 
+#include "ExecutableRun.h"
+#include "GameScripts/CallApi/Admob.h"
+#include "GameScripts/TesmarGames.LanguageSystem/LanguageManager.h"
 #include "GameTestFolder.h"
 #include "engine/core/Log.h"
 #include "engine/core/World.h"
 #include "engine/json/Json.h"
 #include "engine/runtime/Runtime.h"
-
-namespace {
-
-// key -> {"type":..., "value":...} from --dump-prefs lines.
-std::map<std::string, engine::json::Value> ParseDump(const std::string& dump) {
-    std::map<std::string, engine::json::Value> out;
-    size_t start = 0;
-    while (start < dump.size()) {
-        size_t end = dump.find('\n', start);
-        if (end == std::string::npos) end = dump.size();
-        if (auto line = engine::json::Parse(std::string_view(dump).substr(start, end - start)))
-            out[line.value["key"].get<std::string>()] = line.value;
-        start = end + 1;
-    }
-    return out;
-}
-
-std::string RunCommand(const std::string& command, int& status) {
-    std::string out;
-    FILE* p = ::popen(command.c_str(), "r");
-    if (!p) {
-        status = -1;
-        return out;
-    }
-    std::array<char, 4096> buffer{};
-    size_t n;
-    while ((n = std::fread(buffer.data(), 1, buffer.size(), p)) > 0)
-        out.append(buffer.data(), n);
-    status = ::pclose(p);
-    return out;
-}
-
-} // namespace
 
 TEST(StartGame, CreatesTheKeptGameManagerFromItsTemplate) {
     GameTestFolder dir;
@@ -62,7 +32,10 @@ TEST(StartGame, CreatesTheKeptGameManagerFromItsTemplate) {
     const std::string key = PPKey::PlayerData::Tesmar_Point;
     EXPECT_TRUE(GMController::IsGuidText(key));
     EXPECT_EQ(engine::PlayerPrefs::GetString("KeyTesmarPoint"), key);
-    EXPECT_EQ(engine::PlayerPrefs::GetInt(key, -1), 0);
+    EXPECT_EQ(engine::PlayerPrefs::GetInt(key, -1), 1300); // the starter grants' points
+    EXPECT_TRUE(LanguageManager::instance);
+    EXPECT_EQ(&LanguageManager::instance->gameObject(), &go);
+    EXPECT_TRUE(Admob::instance);
 }
 
 // The shipped program on an empty folder: two headless frames leave the renewed balance key.

@@ -1,17 +1,21 @@
 #include "GameScripts/GameManager/GMController.h"
 
-#include <cctype>
 #include <algorithm>
+#include <cctype>
 #include <limits>
 
 #include "CoreSystem/DataSystem/LocalStorage.h"
 #include "GameScripts/GameManager/CurrencyDataModel.h"
 #include "GameScripts/GameManager/PPKey.h"
+#include "GameScripts/TesmarGames.LanguageSystem/LanguageManager.h"
+#include "UINavigator/Application/Monitor/ApplicationGraphicManager.h"
+#include "UINavigator/Application/Orientation/ApplicationOrientation.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
 #include "engine/core/Reflection.h"
 #include "engine/core/World.h"
 #include "engine/crypto/Guid.h"
+#include "engine/device/Device.h"
 #include "engine/prefs/PlayerPrefs.h"
 #include "engine/prefs/PrefsTransaction.h"
 
@@ -31,20 +35,129 @@ const bool registered =
 } // namespace
 
 void GMController::Awake() {
-    // Creation step. Every copy runs all of it, a duplicate that has just removed itself too.
+    // Creation step. Every copy runs all of it, a duplicate that has just removed itself too. All of
+    // it is synchronous (no co_await): each marker and its values then commit together.
     SetInstance();
-
-    // >>> First-run defaults ("TheFirstTimeInstall", the one-time language reset) go here: they must
-    //     run before the key renewal, which picks up the balance they store under "TesmarPoint".
-
+    // Before the key renewal, which picks up the balance stored under "TesmarPoint" here.
+    TheFirstTimeInstall();
     InitTesmarPointKey();
+    InitLevelData();
+    InitAchivements();
+    const char* bridge = PPKey::LevelData::LongBienBridge_Percent;
+    if (PlayerPrefs::GetInt(bridge, 0) > BRIDGE_FULL) PlayerPrefs::SetInt(bridge, BRIDGE_FULL);
+    engine::Device::Main().SetScreenSleep(engine::ScreenSleep::Never);
+}
 
-    // >>> The remaining one-time steps go here, in this order: level-1 unlocks ("LBInit"), statistics
-    //     zeroed ("InitAchivements"), bridge health clamped to 100, screen kept awake.
-    // >>> The first-frame step (Start: frame rate, starter grants, mode = 0) and the orientation
-    //     follow (LateUpdate) come with them. Start must test `instance == this`: a duplicate's
-    //     removal waits for the end of the frame, so it still gets its Start.
-    // Keep all of these synchronous (no co_await): each marker and its values then commit together.
+void GMController::Start() {
+    // A duplicate's removal waits for the end of the frame, so it still gets here.
+    if (instance.Get() != this) return;
+    TesmarGames::Core::UINavigator::ApplicationGraphicManager::SetFPS(
+        PlayerPrefs::GetInt(FPS_SETTING_KEY, DEFAULT_FPS));
+    RewardModeLongBienBridge();
+    RewardModeOstraMode();
+    RewardModeVNAircraft();
+    mode = 0;
+}
+
+void GMController::LateUpdate() {
+    if (instance.Get() == this) ApplicationOrientation::FollowDevice();
+}
+
+void GMController::TheFirstTimeInstall() {
+    if (PlayerPrefs::HasKey(GameStateKeys::THE_FIRST_TIME_INSTALL)) {
+        if (PlayerPrefs::HasKey(GameStateKeys::INIT_LANGUAGE)) return;
+        PlayerPrefs::SetInt(GameStateKeys::INIT_LANGUAGE, 0);
+        if (LanguageManager* languages = LanguageManager::Instance())
+            languages->OnChangeLanguage(0);
+        else
+            engine::Log::Error("GMController: no language selector; the language is not reset");
+        return;
+    }
+    // A store that lost only its marker still holds the player's stock and balance: the defaults fill
+    // what is missing and never overwrite what is there.
+    int kept = 0;
+    auto setInt = [&](const std::string& key, int value) {
+        if (PlayerPrefs::HasKey(key))
+            ++kept;
+        else
+            PlayerPrefs::SetInt(key, value);
+    };
+    auto setFloat = [&](const char* key, float value) {
+        if (PlayerPrefs::HasKey(key))
+            ++kept;
+        else
+            PlayerPrefs::SetFloat(key, value);
+    };
+    PlayerPrefs::SetInt(GameStateKeys::THE_FIRST_TIME_INSTALL, 0);
+    setInt(PPKey::SystemSetting::Follow_Weapon, 1);
+    setFloat(PPKey::SystemSetting::Effect_Sound, 0.9f);
+    setFloat(PPKey::SystemSetting::BackGR_Sound, 0.9f);
+    setFloat(PPKey::SystemSetting::Voice_Sound, 0.9f);
+    setInt(PPKey::LevelData::LongBienBridge_Percent, BRIDGE_FULL);
+    // The balance may already live under a renewed key that KeyTesmarPoint names.
+    if (PlayerPrefs::HasKey(KeyTesmarPoint))
+        ++kept;
+    else
+        setInt(PPKey::PlayerData::Tesmar_Point, 0);
+    for (const char* key :
+         {PPKey::PlayerData::AAA_Count, PPKey::PlayerData::DShK_Count, PPKey::PlayerData::AAA_Bullet,
+          PPKey::PlayerData::DShK_Bullet, PPKey::PlayerData::Mig21_Count, PPKey::PlayerData::Rocket_AAM,
+          PPKey::PlayerData::Bullet_23mm})
+        setInt(key, 0);
+    if (kept > 0)
+        engine::Log::Warning(std::string("GMController: \"") + GameStateKeys::THE_FIRST_TIME_INSTALL +
+                             "\" was missing from a store that holds " + std::to_string(kept) +
+                             " of the first-run values; those are kept");
+}
+
+void GMController::InitLevelData() {
+    if (PlayerPrefs::HasKey(GameStateKeys::LB_INIT)) return;
+    PlayerPrefs::SetInt(GameStateKeys::LB_INIT, 1);
+    for (int m = 0; m <= 2; ++m)
+        SetModeLevelKey(m, 1);
+}
+
+void GMController::InitAchivements() {
+    if (PlayerPrefs::HasKey(GameStateKeys::INIT_ACHIVEMENTS)) return;
+    PlayerPrefs::SetInt(GameStateKeys::INIT_ACHIVEMENTS, 0);
+    namespace A = PPKey::Achivements;
+    for (const char* key :
+         {A::AAA_Destroyed, A::AAA_Bullet_Used, A::AAA_Bullet_100mm_Used, A::AAA_100mm_Destroyed,
+          A::DShK_Destroyed, A::DShK_Bullet_Used, A::Sam2_Destroyed, A::Sam2_Bullet_Used, A::Mig21_Dropped,
+          A::Rocket_AAM_Used, A::Bullet_23mm_Used, A::B52_Dropped, A::F111_Dropped, A::F4_Dropped})
+        PlayerPrefs::SetInt(key, 0);
+}
+
+void GMController::AddToStored(const std::string& key, std::int64_t amount) {
+    PlayerPrefs::SetInt(key, AddClamped(PlayerPrefs::GetInt(key, 0), amount));
+}
+
+void GMController::RewardModeLongBienBridge() {
+    if (PlayerPrefs::HasKey(GameStateKeys::LONG_BIEN_REWARD_AMMUNITION)) return;
+    PlayerPrefs::SetInt(GameStateKeys::LONG_BIEN_REWARD_AMMUNITION, 0);
+    AddToStored(PPKey::PlayerData::AAA_Count, 12);
+    AddToStored(PPKey::PlayerData::DShK_Count, 12);
+    AddToStored(PPKey::PlayerData::AAA_Bullet, 1200);
+    AddToStored(PPKey::PlayerData::DShK_Bullet, 5000);
+    AddToStored(PPKey::PlayerData::Tesmar_Point, 100);
+}
+
+void GMController::RewardModeOstraMode() {
+    if (PlayerPrefs::HasKey(GameStateKeys::REWARD_MODE_OSTRA_MODE)) return;
+    PlayerPrefs::SetInt(GameStateKeys::REWARD_MODE_OSTRA_MODE, 0);
+    AddToStored(PPKey::PlayerData::AAA_100mm_Count, 20);
+    AddToStored(PPKey::PlayerData::Bullet_100mm, 1200);
+    AddToStored(PPKey::PlayerData::Sam2_Count, 15);
+    AddToStored(PPKey::PlayerData::Sam2_Bullet, 70);
+    AddToStored(PPKey::PlayerData::Tesmar_Point, 1200);
+}
+
+void GMController::RewardModeVNAircraft() {
+    if (PlayerPrefs::HasKey(GameStateKeys::REWARD_MODE_VN_AIRCRAFT)) return;
+    PlayerPrefs::SetInt(GameStateKeys::REWARD_MODE_VN_AIRCRAFT, 0);
+    AddToStored(PPKey::PlayerData::Mig21_Count, 7);
+    AddToStored(PPKey::PlayerData::Rocket_AAM, 100);
+    AddToStored(PPKey::PlayerData::Bullet_23mm, 5000);
 }
 
 void GMController::SetInstance() {
@@ -160,5 +273,7 @@ void GMController::OnNextLevel() {
 }
 
 void GMController::OnPlayAgain() {
+    // A replay asked for from a paused screen would otherwise wait forever on game-time delays.
+    if (engine::Time::timeScale() == 0) engine::Time::SetTimeScale(1);
     engine::SceneManager::LoadSceneAsync(LOADING_SCENE, engine::LoadSceneMode::Single);
 }

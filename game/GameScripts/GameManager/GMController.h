@@ -34,7 +34,26 @@ public:
     static constexpr int FIRST_DELETABLE_LEVEL = 2;
     static constexpr int LAST_LEVEL = 12;
 
+    // Stored int: the player's frame-rate choice, applied at the first frame (60 when missing).
+    static constexpr const char* FPS_SETTING_KEY = "FPSGraphicSetting";
+    static constexpr int DEFAULT_FPS = 60;
+    static constexpr int BRIDGE_FULL = 100;
+
+    // Creation step: first-run defaults, the one-time language reset (second launch), the balance key
+    // renewal, level-1 unlocks, statistics zeroed once, bridge health clamped, screen kept awake.
     void Awake() override;
+    // First frame of the live copy: stored frame rate, one-time starter grants, mode 0.
+    void Start() override;
+    // After each frame's updates: the screen follows the device between the two landscapes.
+    void LateUpdate() override;
+
+    // One-time steps, each guarded by its marker key (stored before its values).
+    void TheFirstTimeInstall();
+    void InitLevelData();
+    void InitAchivements();
+    void RewardModeLongBienBridge();
+    void RewardModeOstraMode();
+    void RewardModeVNAircraft();
 
     // Adds a signed amount to the balance and returns the new balance. A result below 0 or past the
     // largest 32-bit value returns -1 and changes nothing (no file either). Otherwise the new balance
@@ -57,7 +76,8 @@ public:
 
     // Time scale 1, next level, then "Loading" replaces the open scenes.
     void OnNextLevel();
-    // "Loading" replaces the open scenes; time scale and level stay.
+    // "Loading" replaces the open scenes; level and a running time scale stay, a paused one (0)
+    // becomes 1.
     void OnPlayAgain();
 
     // The single-instance rule: the first live copy becomes `instance` and is kept across scenes; any
@@ -74,6 +94,8 @@ public:
     static bool IsGuidText(const std::string& text);
 
 private:
+    // Stored integer + amount, held within the 32-bit range.
+    static void AddToStored(const std::string& key, std::int64_t amount);
     // The key the balance lives under now, as the store says, guarding against a damaged store.
     static std::string StoredBalanceKey();
 };

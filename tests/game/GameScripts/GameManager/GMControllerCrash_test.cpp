@@ -58,6 +58,10 @@ void Send(int fd, char tag, std::int32_t value) {
     if (!engine::PlayerPrefs::Open(folder)) ::_exit(3);
     engine::World world;
     engine::runtime::InstallServices(world);
+    // The starter grants add points outside ChangeTesmarPoint: with their markers in place every
+    // balance comes from a reported change.
+    for (const char* marker : {"LongBienRewardAmmunition", "RewardModeOstraMode", "RewardModeVNAircraft"})
+        engine::PlayerPrefs::SetInt(marker, 0);
     world.CreateGameObject("GameManager").AddComponent<GMController>();
     Send(fd, 'S', GMController::instance->GetPPInt(PPKey::PlayerData::Tesmar_Point));
     std::mt19937 rng(static_cast<unsigned>(::getpid()));

@@ -86,9 +86,12 @@ TEST(GMController, FirstLaunchMovesTheZeroBalanceToAFreshKey) {
     EXPECT_EQ(PlayerPrefs::GetString("KeyTesmarPoint"), key);
     EXPECT_TRUE(PlayerPrefs::HasKey(key));
     EXPECT_EQ(PlayerPrefs::GetInt(key, -1), 0);
-    // Committed at once, not at the end of the frame.
+    // Committed at once, not at the end of the frame, together with the first-run values before it.
     const auto disk = KeysOnDisk(dir);
-    EXPECT_EQ(disk, (std::set<std::string>{"KeyTesmarPoint", key}));
+    EXPECT_EQ(disk, (std::set<std::string>{"KeyTesmarPoint", key, "TheFirstTimeInstall", "FollowWeapon",
+                                           "EffectSound", "BackGRSound", "VoiceSound",
+                                           "LongBienBridgePercent", "AAACount", "DShKCount", "AAABullet",
+                                           "DShKBullet", "Mig21Count", "RocketAAM", "Bullet23mm"}));
 }
 
 TEST(GMController, EachLaunchRenewsTheKeyAndKeepsTheBalance) {
@@ -103,6 +106,7 @@ TEST(GMController, EachLaunchRenewsTheKeyAndKeepsTheBalance) {
         EXPECT_EQ(run.gm().ChangeTesmarPoint(150 + launch), expected + 150 + launch);
         expected += 150 + launch;
         run.world.StepFrames(2);
+        if (launch == 0) expected += 1300; // the starter grants, at the first frame of the first launch
         // Only the current balance key exists: the old ones are gone.
         EXPECT_EQ(GuidKeys(KeysOnDisk(dir)), std::vector<std::string>{key}) << "launch " << launch;
     }
@@ -204,7 +208,8 @@ TEST(GMController, BalanceWritesGoToTheRenewedKey) {
     EXPECT_EQ(run.gm().ChangeTesmarPoint(40), 40);
     run.world.StepFrames(1);
     EXPECT_FALSE(PlayerPrefs::HasKey("TesmarPoint"));
-    EXPECT_EQ(PlayerPrefs::GetInt(PlayerPrefs::GetString("KeyTesmarPoint")), 40);
+    // With the starter grants' 1300 points of the first frame.
+    EXPECT_EQ(PlayerPrefs::GetInt(PlayerPrefs::GetString("KeyTesmarPoint")), 40 + 1300);
 }
 
 TEST(GMController, SumPPIntHoldsTheSumWithin32Bits) {
@@ -239,6 +244,9 @@ TEST(GMController, AccessorsReadDefaultsForMissingOrMistypedKeys) {
     GameTestFolder dir;
     Launch run;
     GMController& gm = run.gm();
+    // The first-run defaults wrote these two.
+    PlayerPrefs::DeleteKey("FollowWeapon");
+    PlayerPrefs::DeleteKey("EffectSound");
     EXPECT_EQ(gm.GetPPInt("FollowWeapon"), 0);
     EXPECT_EQ(gm.GetPPFloat("EffectSound"), 0.0f);
     EXPECT_EQ(gm.GetPPStr("NamePlayer"), "");
@@ -328,6 +336,13 @@ TEST(GMController, SceneChangesGoThroughLoadingAndKeepTheGameManager) {
     EXPECT_EQ(gm->level, 4);
     EXPECT_EQ(engine::Time::timeScale(), 0.5f);
     EXPECT_EQ(GMController::instance.Get(), gm);
+
+    // From a paused screen: the replay must not wait forever on game-time delays.
+    engine::Time::SetTimeScale(0);
+    gm->OnPlayAgain();
+    EXPECT_EQ(engine::Time::timeScale(), 1.0f);
+    run.world.Step(1 / 60.f);
+    EXPECT_EQ(run.world.ActiveScene()->name, "Loading");
     engine::Time::SetTimeScale(1);
 
     gm->level = INT_MAX;
