@@ -13,6 +13,7 @@
 #include <string_view>
 
 #include "GameScripts/Events/EventAdLoadedAction.h"
+#include "engine/assets/DataAsset.h"
 #include "engine/core/Component.h"
 #include "engine/core/Object.h"
 
@@ -25,7 +26,7 @@ public:
     static constexpr double RETRY_FIRST_SECONDS = 2.0;
     static constexpr double RETRY_MAX_SECONDS = 60.0;
 
-    std::shared_ptr<EventAdLoadedAction> adLoadedEvent;
+    engine::DataRef<EventAdLoadedAction> adLoadedEvent;
     static engine::Ref<Admob> instance;
 
     // Whether a banner was asked for and not destroyed since.

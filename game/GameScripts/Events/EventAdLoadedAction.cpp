@@ -1,19 +1,15 @@
 #include "GameScripts/Events/EventAdLoadedAction.h"
 
 #include <algorithm>
-#include <map>
 
+#include "engine/core/Reflection.h"
 #include "engine/core/World.h"
 
-std::shared_ptr<EventAdLoadedAction> EventAdLoadedAction::Get(const std::string& assetName) {
-    static std::map<std::string, std::shared_ptr<EventAdLoadedAction>> assets;
-    auto& slot = assets[assetName];
-    if (!slot) {
-        slot = std::make_shared<EventAdLoadedAction>();
-        slot->name = assetName;
-    }
-    return slot;
-}
+namespace {
+// A data asset without fields: its listeners are the state, and they are made at run time.
+const bool registered = engine::RegisterStruct<EventAdLoadedAction>(
+    "EventAdLoadedAction", [](engine::StructBuilder<EventAdLoadedAction>&) {});
+} // namespace
 
 void EventAdLoadedAction::SubEntry(engine::Object* target, std::string method,
                                    std::function<void(bool)> call) {

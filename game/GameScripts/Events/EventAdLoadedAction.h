@@ -1,7 +1,7 @@
 #pragma once
-// Shared event: whether a rewarded advert can be shown now. One object per asset name, alive for the
-// whole run; a component field of type std::shared_ptr<EventAdLoadedAction> is set in scene data by
-// that name ("events/AdLoaded"), so the wrapper and the menus share it across scenes.
+// Shared event: whether a rewarded advert can be shown now. A shared data asset: every field of type
+// engine::DataRef<EventAdLoadedAction> that names "data/events/AdLoaded" in scene data holds the same
+// object for the whole run, so the wrapper and the menus meet across scenes.
 // Listeners are a component and one of its methods: held once each, skipped (and dropped) once their
 // component is gone. Frame-loop thread only.
 #include <cstring>
@@ -11,13 +11,9 @@
 #include <vector>
 
 #include "engine/core/Object.h"
-#include "engine/core/Reflection.h"
 
 class EventAdLoadedAction {
 public:
-    // The event of that asset name; made at first use and kept for the run.
-    static std::shared_ptr<EventAdLoadedAction> Get(const std::string& assetName);
-
     // Removes the listener if present, then appends it: a listener is never held twice.
     template <class C> void Sub(C& target, void (C::*method)(bool)) {
         engine::Ref<C> ref(&target);
@@ -31,7 +27,6 @@ public:
     // from the next call.
     void Excute(bool available);
     size_t ListenerCount() const;
-    const std::string& Name() const { return name; }
 
 private:
     struct Listener {
@@ -49,19 +44,5 @@ private:
     void UnSubEntry(const engine::Object* target, const std::string& method);
     void DropDead();
 
-    std::string name;
     std::vector<Listener> callbacks;
 };
-
-namespace engine {
-template <> struct FieldCodec<std::shared_ptr<EventAdLoadedAction>> {
-    static bool Read(const Json& j, std::shared_ptr<EventAdLoadedAction>& v, LoadContext&) {
-        if (!j.is_string() || j.get<std::string>().empty()) return false;
-        v = EventAdLoadedAction::Get(j.get<std::string>());
-        return true;
-    }
-    static Json Write(const std::shared_ptr<EventAdLoadedAction>& v, const SaveContext&) {
-        return v ? Json(v->Name()) : Json();
-    }
-};
-} // namespace engine

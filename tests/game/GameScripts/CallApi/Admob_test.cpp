@@ -21,6 +21,10 @@ using engine::Services;
 
 namespace {
 
+engine::DataRef<EventAdLoadedAction> AdLoaded() {
+    return engine::DataRef<EventAdLoadedAction>::Resolve("data/events/AdLoaded");
+}
+
 // Hears the availability event, as a menu does.
 class AvailabilityProbe : public engine::Behaviour {
 public:
@@ -34,7 +38,7 @@ public:
 struct AdRun {
     GameTestFolder dir;
     engine::World world;
-    std::shared_ptr<EventAdLoadedAction> event = EventAdLoadedAction::Get("events/AdRunTest");
+    engine::DataRef<EventAdLoadedAction> event = AdLoaded();
     AvailabilityProbe* probe = nullptr;
 
     explicit AdRun(int failFirstLoads = 0) {
@@ -217,8 +221,9 @@ TEST(Admob, SecondCopyRemovesItself) {
 TEST(EventAdLoadedAction, ListenersAreHeldOnceInOrderAndDroppedWhenGone) {
     GameTestFolder dir;
     engine::World world;
-    auto event = EventAdLoadedAction::Get("events/ListenerTest");
-    EXPECT_EQ(event, EventAdLoadedAction::Get("events/ListenerTest")); // one object per name
+    auto event = AdLoaded();
+    ASSERT_TRUE(event);
+    EXPECT_EQ(event.Get(), AdLoaded().Get()); // one object for every field that names it
     auto& a = world.CreateGameObject("A").AddComponent<AvailabilityProbe>();
     auto& b = world.CreateGameObject("B").AddComponent<AvailabilityProbe>();
     std::vector<std::string> order;
@@ -254,8 +259,9 @@ TEST(EventAdLoadedAction, SceneDataNamesTheSharedEvent) {
     engine::World world;
     auto& admob = world.CreateGameObject("X").AddComponent<Admob>();
     engine::LoadContext ctx;
-    ASSERT_TRUE(field->read(admob, engine::Json("events/AdLoaded"), ctx));
-    EXPECT_EQ(admob.adLoadedEvent, EventAdLoadedAction::Get("events/AdLoaded"));
+    ASSERT_TRUE(field->read(admob, engine::Json("data/events/AdLoaded"), ctx));
+    ASSERT_TRUE(admob.adLoadedEvent);
+    EXPECT_EQ(admob.adLoadedEvent.Get(), AdLoaded().Get());
     EXPECT_FALSE(field->read(admob, engine::Json(3), ctx));
     Admob::instance.Reset();
 }

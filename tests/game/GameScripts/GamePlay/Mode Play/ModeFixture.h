@@ -54,6 +54,9 @@ struct Mission {
         OstraMode::instance.Reset();
         LongBienBridgeMode::instance.Reset();
         engine::runtime::InstallServices(world);
+        // A player past the one-time starter grants: their points would blur the rewards.
+        for (const char* marker : {"LongBienRewardAmmunition", "RewardModeOstraMode", "RewardModeVNAircraft"})
+            engine::PlayerPrefs::SetInt(marker, 0);
         gm = &world.CreateGameObject("GameManager").AddComponent<GMController>();
         gm->mode = modeNumber;
         gm->level = level;
