@@ -19,6 +19,15 @@ struct WindowOptions {
 
 class RenderBackend {
 public:
+    // The game is played in landscape: a window resized taller than wide is put back to 16:9 at the
+    // width it was given. Sizes below 1 count as 1.
+    struct WindowSize {
+        int width = 1;
+        int height = 1;
+        bool operator==(const WindowSize&) const = default;
+    };
+    static WindowSize LandscapeWindowSize(int width, int height);
+
     // nullptr and a logged error when no window can be made (no display).
     static std::shared_ptr<Renderer> CreateWindow(const WindowOptions& options = {});
     static std::shared_ptr<Renderer> CreateHeadless(int width = 1280, int height = 720);

@@ -162,7 +162,10 @@ public:
         }
         SDL_RenderPresent(sdl);
         ++frames;
-        if (window) Pace();
+        if (window) {
+            KeepLandscape();
+            Pace();
+        }
     }
 
     bool ReadPixels(std::vector<uint8_t>& rgba, int& w, int& h) const override {
@@ -252,6 +255,13 @@ private:
         SDL_RenderSetClipRect(sdl, &r);
     }
 
+    void KeepLandscape() {
+        int w = 0, h = 0;
+        SDL_GetWindowSize(window, &w, &h);
+        const RenderBackend::WindowSize fit = RenderBackend::LandscapeWindowSize(w, h);
+        if (fit.width != w || fit.height != h) SDL_SetWindowSize(window, fit.width, fit.height);
+    }
+
     void Pace() {
         const int fps = TargetFrameRate();
         SDL_DisplayMode mode;
@@ -295,6 +305,12 @@ private:
 };
 
 } // namespace
+
+RenderBackend::WindowSize RenderBackend::LandscapeWindowSize(int width, int height) {
+    const int w = std::max(width, 1), h = std::max(height, 1);
+    if (h <= w) return {w, h};
+    return {w, std::max(1, w * 9 / 16)};
+}
 
 std::shared_ptr<Renderer> RenderBackend::CreateWindow(const WindowOptions& options) {
     if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {

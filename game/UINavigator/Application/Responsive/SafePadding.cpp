@@ -52,7 +52,9 @@ void SafePadding::ApplySafeArea(engine::PixelRect r) {
     const engine::Device& device = engine::Device::Main();
     const float W = static_cast<float>(device.ScreenWidth());
     const float H = static_cast<float>(device.ScreenHeight());
-    if (!panel || W <= 0 || H <= 0) return; // nothing to fit to; tried again at the next change
+    // A zero-sized screen or safe area would give anchors of 0/0 or an inverted panel: keep the last
+    // fit and try again at the next change.
+    if (!panel || W <= 0 || H <= 0 || r.width <= 0 || r.height <= 0) return;
     LastSafeArea = r;
     lastWidth = device.ScreenWidth();
     lastHeight = device.ScreenHeight();

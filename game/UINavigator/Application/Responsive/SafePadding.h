@@ -1,7 +1,7 @@
 #pragma once
 // Fits a UI panel's anchors to the screen's safe area, insetting both sides alike when a cut-out is
 // on one side only (so the layout stays symmetric when the device turns). Refits whenever the safe
-// area or the screen size changes; a zero-sized screen is skipped. Frame-loop thread only.
+// area or the screen size changes; a zero-sized screen or safe area is skipped. Frame-loop thread only.
 #include <functional>
 
 #include "engine/core/Component.h"

@@ -166,6 +166,29 @@ TEST(SafePadding, FitsFirstThenOnlyOnChange) {
     ExpectAnchors(rect, {300 / 2600.f, 0}, {2300 / 2600.f, 1}, "resized");
 }
 
+TEST(SafePadding, AZeroSizedSafeAreaKeepsTheLastFit) {
+    Shell shell;
+    Device::Main().SetScreenSize(2400, 1080);
+    Device::Main().SetSafeArea({100, 0, 2300, 1080});
+    int fits = 0;
+    SafePadding::OnUpdate = [&] { ++fits; };
+    auto& go = shell.Ui("Panel");
+    go.AddComponent<SafePadding>();
+    auto& rect = *go.GetComponent<engine::ui::RectTransform>();
+    ASSERT_EQ(fits, 1);
+    for (const PixelRect empty :
+         {PixelRect{0, 0, 0, 0}, PixelRect{0, 0, 2400, 0}, PixelRect{50, 0, 0, 1080}}) {
+        Device::Main().SetSafeArea(empty);
+        shell.world.Step(1 / 60.f);
+        EXPECT_EQ(fits, 1);
+        ExpectAnchors(rect, {100 / 2400.f, 0}, {2300 / 2400.f, 1}, "kept");
+    }
+    Device::Main().ResetSafeArea(); // whole screen again: fits
+    shell.world.Step(1 / 60.f);
+    EXPECT_EQ(fits, 2);
+    ExpectAnchors(rect, {0, 0}, {1, 1}, "whole screen");
+}
+
 TEST(SafePadding, WithoutARectItLogsAndRemovesItsObject) {
     Shell shell;
     engine::LogCapture log;
