@@ -1,0 +1,115 @@
+#include "GameScripts/GamePlay/Aircraft/Aircraft.h"
+
+#include "GameScripts/GameManager/GMController.h"
+#include "GameScripts/GameManager/Pooling.h"
+#include "GameScripts/GamePlay/Mode Play/TurnRaidMode.h"
+
+#include "engine/animation/Animator.h"
+#include "engine/core/GameObject.h"
+#include "engine/core/Random.h"
+#include "engine/core/Transform.h"
+#include "engine/core/World.h"
+#include "engine/physics/Collision2D.h"
+#include "engine/physics/PolygonCollider2D.h"
+#include "engine/physics/Rigidbody2D.h"
+
+namespace {
+constexpr float BURST_GAP_MIN = 0.1f;
+constexpr float BURST_GAP_MAX = 0.4f;
+} // namespace
+
+void Aircraft::Awake() {
+    thisCollider = engine::Ref<engine::PolygonCollider2D>(GetComponent<engine::PolygonCollider2D>());
+    m_Rigidbody2D = engine::Ref<engine::Rigidbody2D>(GetComponent<engine::Rigidbody2D>());
+}
+
+void Aircraft::Update() {}
+
+void Aircraft::Moving() {
+    engine::Rigidbody2D* body = m_Rigidbody2D.Get();
+    if (!body) return;
+    engine::Vector3 up = transform().up();
+    body->SetVelocity(engine::Vector2(up.x, up.y) * stats.moveSpeed);
+}
+
+void Aircraft::OnHitByBullet(int damage) {
+    if (isCrashed) return;
+    if (stats.healthPoint - static_cast<long long>(damage) <= 0) {
+        OnDroping();
+        return;
+    }
+    stats.healthPoint -= damage;
+}
+
+void Aircraft::OnDroping() {
+    if (isCrashed) return;
+    isCrashed = true;
+    if (GMController* gm = GMController::instance.Get()) gm->SumPPInt(stats.keyAircraftCrashed, 1);
+    stats.moveSpeed *= CRASH_SPEED_FACTOR;
+    if (engine::Animator* animator = thisAircraft.Get()) animator->SetTrigger("Crashed");
+    if (exploreEffect) {
+        engine::GameObject* effect =
+            engine::Instantiate(*exploreEffect, transform().position(), transform().rotation());
+        if (effect) engine::Destroy(effect, EXPLOSION_LIFETIME);
+    }
+}
+
+void Aircraft::DroppingBomb(int t) {
+    StartingDropping(t, stats.bombPerDrop).Forget();
+}
+
+engine::Task<void> Aircraft::StartingDropping(int t, int count) {
+    engine::Transform* release = tfBombLib.Get();
+    if (!release) co_return;
+    const engine::TemplateRef& chosen = engine::Random::Range(0, 2) == 0 ? bombWater : bombNor;
+    if (chosen) engine::Instantiate(*chosen, release->position(), release->rotation());
+    co_await engine::Delay(engine::Random::Range(BURST_GAP_MIN, BURST_GAP_MAX));
+    if (count >= 2) StartingDropping(t, count - 1).Forget();
+}
+
+void Aircraft::TurnStep(TurnRaidMode* mode) {
+    if (!mode) return;
+    if (mode->aircraftDestroyed < 2)
+        mode->SpawnAircraft();
+    else
+        mode->aircraftDestroyed -= 1;
+}
+
+void Aircraft::ChangeMoveSpeed(float sp) {
+    if (!isCrashed) stats.moveSpeed = sp;
+}
+
+void Aircraft::DestroyAircraft() {
+    engine::Destroy(&gameObject());
+}
+
+void Aircraft::OnCollisionEnter2D(const engine::Collision2D& collision) {
+    engine::GameObject* other = collision.gameObject.Get();
+    if (other && other->CompareTag("Neutral")) return;
+    OnDroping();
+    if (engine::PolygonCollider2D* collider = thisCollider.Get()) collider->SetEnabled(false);
+    engine::Destroy(&gameObject());
+}
+
+struct AircraftTypeRegistration {
+    static void Build(engine::TypeBuilder<Aircraft>& t) {
+        t.Base<engine::Behaviour>();
+        t.Field("stats", &Aircraft::stats);
+        t.Field("exploreEffect", &Aircraft::exploreEffect);
+        t.Field("bombNor", &Aircraft::bombNor);
+        t.Field("bombWater", &Aircraft::bombWater);
+        t.Field("pool", &Aircraft::pool);
+        t.Field("thisAircraft", &Aircraft::thisAircraft);
+        t.Field("tfBombLib", &Aircraft::tfBombLib);
+        t.Field("isCrashed", &Aircraft::isCrashed);
+        t.Method("OnHitByBullet", &Aircraft::OnHitByBullet);
+        t.Method("OnDroping", &Aircraft::OnDroping);
+        t.Method("DroppingBomb", &Aircraft::DroppingBomb);
+        t.Method("ChangeMoveSpeed", &Aircraft::ChangeMoveSpeed);
+        t.Method("DestroyAircraft", &Aircraft::DestroyAircraft);
+    }
+};
+
+namespace {
+const bool registered = engine::RegisterType<Aircraft>("Aircraft", AircraftTypeRegistration::Build);
+} // namespace
