@@ -55,7 +55,8 @@ void Aircraft::OnDroping() {
 }
 
 void Aircraft::DroppingBomb(int t) {
-    StartingDropping(t, stats.bombPerDrop).Forget();
+    // Bound to this aircraft whoever asks (a mode, an animation event), so the burst ends with it.
+    engine::World::RunAs(this, [&] { StartingDropping(t, stats.bombPerDrop).Forget(); });
 }
 
 engine::Task<void> Aircraft::StartingDropping(int t, int count) {

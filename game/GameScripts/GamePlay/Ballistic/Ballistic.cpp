@@ -15,7 +15,8 @@ void Ballistic::Awake() {
 
 void Ballistic::OnEnable() {
     if (ReturnToPool* back = _returnToPool.Get()) back->Relase(stats.orbit);
-    if (trailRenderer) Projectile::TrailOnSoon(trailRenderer).Forget();
+    // Bound to this projectile, not to the weapon whose take activated it.
+    if (trailRenderer) engine::World::RunAs(this, [&] { Projectile::TrailOnSoon(trailRenderer).Forget(); });
 }
 
 void Ballistic::OnDisable() {
