@@ -2,7 +2,7 @@
 # Declares engine/<name> as the library target engine_<name>; every module joins the `engine` target.
 function(rrs_engine_module name)
   cmake_parse_arguments(M "" "" "SOURCES;DEPS;PRIVATE_DEPS" ${ARGN})
-  add_library(engine_${name} STATIC ${M_SOURCES})
+  add_library(engine_${name} ${RRS_LIBRARY_TYPE} ${M_SOURCES})
   target_include_directories(engine_${name} PUBLIC ${CMAKE_SOURCE_DIR})
   target_compile_definitions(engine_${name} PUBLIC RRS_ASSETS_DIR="${RRS_ASSETS_DIR}")
   if(M_DEPS)
@@ -36,4 +36,8 @@ endfunction()
 function(rrs_link_game target)
   get_property(mods GLOBAL PROPERTY RRS_ENGINE_MODULES)
   target_link_libraries(${target} PRIVATE "-Wl,--whole-archive" game ${mods} "-Wl,--no-whole-archive" game engine)
+  if(RRS_LIBRARY_TYPE STREQUAL "SHARED")
+    # Some tests reach past a module into its library (damaging the SQLite file on purpose).
+    target_link_options(${target} PRIVATE "-Wl,--copy-dt-needed-entries")
+  endif()
 endfunction()

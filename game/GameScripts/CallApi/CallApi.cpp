@@ -1,0 +1,55 @@
+#include "GameScripts/CallApi/CallApi.h"
+
+#include "engine/net/Http.h"
+
+#include <memory>
+
+namespace {
+
+// Starts one request on a client of its own and pumps that client each frame until it answers.
+template <class Result, class Start>
+engine::Task<Result> FetchOnce(engine::HttpConfig config, Start start) {
+    config.totalTimeoutSeconds = CallApi::TIMEOUT_SECONDS;
+    config.connectTimeoutSeconds = CallApi::TIMEOUT_SECONDS;
+    auto client = std::make_unique<engine::Http>(config);
+    auto result = std::make_shared<std::optional<Result>>();
+    start(*client, [result](Result r) { *result = std::move(r); });
+    while (!*result) {
+        co_await engine::NextFrame();
+        client->Pump();
+    }
+    co_return std::move(**result);
+}
+
+} // namespace
+
+engine::Task<engine::HttpResponse> CallApi::GetText(std::string url, engine::HttpHeaders headers,
+                                                    std::size_t maxBytes) {
+    engine::HttpConfig config;
+    config.maxBodyBytes = maxBytes;
+    co_return co_await FetchOnce<engine::HttpResponse>(config, [&](engine::Http& client, auto done) {
+        client.GetText(std::move(url), std::move(headers), std::move(done));
+    });
+}
+
+engine::Task<engine::HttpImage> CallApi::GetPicture(std::string url) {
+    engine::HttpConfig config;
+    config.maxBodyBytes = MAX_PICTURE_BYTES;
+    config.maxImagePixels = static_cast<std::int64_t>(MAX_PICTURE_SIDE) * MAX_PICTURE_SIDE;
+    engine::HttpImage image = co_await FetchOnce<engine::HttpImage>(
+        config, [&](engine::Http& client, auto done) { client.GetImage(std::move(url), std::move(done)); });
+    // The pixel cap alone would let a 1 x 4 million strip through.
+    if (image.Ok() && (image.image.width > MAX_PICTURE_SIDE || image.image.height > MAX_PICTURE_SIDE)) {
+        image.error = engine::HttpError::Decode;
+        image.errorText = "picture larger than " + std::to_string(MAX_PICTURE_SIDE) + " pixels a side";
+        image.image = {};
+    }
+    co_return image;
+}
+
+engine::Task<std::optional<std::string>> CallApi::GetWebContent(std::string url) {
+    engine::HttpResponse response =
+        co_await GetText(std::move(url), {{"Accept", "text/html,application/xhtml+xml+json"}}, MAX_DOCUMENT_BYTES);
+    if (!response.Ok()) co_return std::nullopt;
+    co_return std::move(response.body);
+}
