@@ -8,8 +8,8 @@ namespace engine {
 namespace {
 
 // Depth-first over an object and its children; false with `error` at the first refused piece.
-bool CheckObject(const Json& object, const std::set<std::string, std::less<>>& allowed, const std::string& path,
-                 int depth, std::string& error) {
+bool CheckObject(const Json& object, const std::set<std::string, std::less<>>& allowed,
+                 const std::string& path, int depth, std::string& error) {
     if (depth > 32) {
         error = "objects nested too deep at '" + path + "'";
         return false;
@@ -60,7 +60,8 @@ bool IsLocalFile(std::string_view file) {
     size_t start = 0;
     while (start <= file.size()) {
         size_t end = file.find('/', start);
-        std::string_view part = file.substr(start, end == std::string_view::npos ? std::string_view::npos : end - start);
+        std::string_view part =
+            file.substr(start, end == std::string_view::npos ? std::string_view::npos : end - start);
         if (part.empty() || part == "." || part == "..") return false;
         if (end == std::string_view::npos) break;
         start = end + 1;

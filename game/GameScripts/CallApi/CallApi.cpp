@@ -7,8 +7,7 @@
 namespace {
 
 // Starts one request on a client of its own and pumps that client each frame until it answers.
-template <class Result, class Start>
-engine::Task<Result> FetchOnce(engine::HttpConfig config, Start start) {
+template <class Result, class Start> engine::Task<Result> FetchOnce(engine::HttpConfig config, Start start) {
     config.totalTimeoutSeconds = CallApi::TIMEOUT_SECONDS;
     config.connectTimeoutSeconds = CallApi::TIMEOUT_SECONDS;
     auto client = std::make_unique<engine::Http>(config);
@@ -48,8 +47,8 @@ engine::Task<engine::HttpImage> CallApi::GetPicture(std::string url) {
 }
 
 engine::Task<std::optional<std::string>> CallApi::GetWebContent(std::string url) {
-    engine::HttpResponse response =
-        co_await GetText(std::move(url), {{"Accept", "text/html,application/xhtml+xml+json"}}, MAX_DOCUMENT_BYTES);
+    engine::HttpHeaders headers{engine::HttpHeader{"Accept", "text/html,application/xhtml+xml+json"}};
+    engine::HttpResponse response = co_await GetText(std::move(url), std::move(headers), MAX_DOCUMENT_BYTES);
     if (!response.Ok()) co_return std::nullopt;
     co_return std::move(response.body);
 }

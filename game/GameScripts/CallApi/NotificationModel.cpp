@@ -8,8 +8,7 @@ std::optional<engine::Json> ParseObject(std::string_view text) {
     return doc;
 }
 
-template <class T>
-bool ReadMember(const engine::Json& doc, const char* name, T& out) {
+template <class T> bool ReadMember(const engine::Json& doc, const char* name, T& out) {
     auto it = doc.find(name);
     if (it == doc.end() || it->is_null()) return true;
     if constexpr (std::is_same_v<T, bool>) {

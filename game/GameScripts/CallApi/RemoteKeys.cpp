@@ -22,20 +22,48 @@ bool LooksLikeGuid(std::string_view key) {
 
 bool IsFixedGameKey(std::string_view key) {
     using namespace PPKey;
-    static constexpr std::array fixed{
-        SystemSetting::Effect_Sound, SystemSetting::BackGR_Sound, SystemSetting::Voice_Sound,
-        SystemSetting::Follow_Weapon, PlayerData::Name_Player, PlayerData::AAA_Count, PlayerData::Sam2_Count,
-        PlayerData::DShK_Count, PlayerData::AAA_Bullet, PlayerData::Sam2_Bullet, PlayerData::DShK_Bullet,
-        PlayerData::Mig21_Count, PlayerData::Rocket_AAM, PlayerData::Bullet_23mm, PlayerData::Bullet_100mm,
-        PlayerData::AAA_100mm_Count, Achivements::AAA_Destroyed, Achivements::AAA_Bullet_Used,
-        Achivements::DShK_Destroyed, Achivements::DShK_Bullet_Used, Achivements::Sam2_Destroyed,
-        Achivements::Sam2_Bullet_Used, Achivements::Mig21_Dropped, Achivements::Rocket_AAM_Used,
-        Achivements::Bullet_23mm_Used, Achivements::B52_Dropped, Achivements::F111_Dropped, Achivements::F4_Dropped,
-        Achivements::Bomb_Dropped, Achivements::AAA_100mm_Destroyed, Achivements::AAA_Bullet_100mm_Used,
-        LevelData::LongBienBridge_Percent, GameStateKeys::KEY_TESMAR_POINT, GameStateKeys::THE_FIRST_TIME_INSTALL,
-        GameStateKeys::INIT_LANGUAGE, GameStateKeys::LB_INIT, GameStateKeys::INIT_ACHIVEMENTS,
-        GameStateKeys::LONG_BIEN_REWARD_AMMUNITION, GameStateKeys::REWARD_MODE_OSTRA_MODE,
-        GameStateKeys::REWARD_MODE_VN_AIRCRAFT, "KeyGiftBoxCount", "TesmarPoint"};
+    static constexpr std::array fixed{SystemSetting::Effect_Sound,
+                                      SystemSetting::BackGR_Sound,
+                                      SystemSetting::Voice_Sound,
+                                      SystemSetting::Follow_Weapon,
+                                      PlayerData::Name_Player,
+                                      PlayerData::AAA_Count,
+                                      PlayerData::Sam2_Count,
+                                      PlayerData::DShK_Count,
+                                      PlayerData::AAA_Bullet,
+                                      PlayerData::Sam2_Bullet,
+                                      PlayerData::DShK_Bullet,
+                                      PlayerData::Mig21_Count,
+                                      PlayerData::Rocket_AAM,
+                                      PlayerData::Bullet_23mm,
+                                      PlayerData::Bullet_100mm,
+                                      PlayerData::AAA_100mm_Count,
+                                      Achivements::AAA_Destroyed,
+                                      Achivements::AAA_Bullet_Used,
+                                      Achivements::DShK_Destroyed,
+                                      Achivements::DShK_Bullet_Used,
+                                      Achivements::Sam2_Destroyed,
+                                      Achivements::Sam2_Bullet_Used,
+                                      Achivements::Mig21_Dropped,
+                                      Achivements::Rocket_AAM_Used,
+                                      Achivements::Bullet_23mm_Used,
+                                      Achivements::B52_Dropped,
+                                      Achivements::F111_Dropped,
+                                      Achivements::F4_Dropped,
+                                      Achivements::Bomb_Dropped,
+                                      Achivements::AAA_100mm_Destroyed,
+                                      Achivements::AAA_Bullet_100mm_Used,
+                                      LevelData::LongBienBridge_Percent,
+                                      GameStateKeys::KEY_TESMAR_POINT,
+                                      GameStateKeys::THE_FIRST_TIME_INSTALL,
+                                      GameStateKeys::INIT_LANGUAGE,
+                                      GameStateKeys::LB_INIT,
+                                      GameStateKeys::INIT_ACHIVEMENTS,
+                                      GameStateKeys::LONG_BIEN_REWARD_AMMUNITION,
+                                      GameStateKeys::REWARD_MODE_OSTRA_MODE,
+                                      GameStateKeys::REWARD_MODE_VN_AIRCRAFT,
+                                      "KeyGiftBoxCount",
+                                      "TesmarPoint"};
     for (const char* k : fixed)
         if (key == k) return true;
     return false;
@@ -49,6 +77,7 @@ bool RemoteKeys::IsSafeRemoteKey(std::string_view key) {
     if (IsFixedGameKey(key) || key == PPKey::PlayerData::Tesmar_Point) return false;
     // The names stored under the pointer keys (the current balance and gift-box keys).
     for (const char* pointer : {GameStateKeys::KEY_TESMAR_POINT, "KeyGiftBoxCount"})
-        if (engine::PlayerPrefs::HasKey(pointer) && engine::PlayerPrefs::GetString(pointer) == key) return false;
+        if (engine::PlayerPrefs::HasKey(pointer) && engine::PlayerPrefs::GetString(pointer) == key)
+            return false;
     return true;
 }

@@ -59,16 +59,17 @@ void Notification::UpdateGame() {
 }
 
 namespace {
-const bool registered = engine::RegisterType<Notification>("Notification", [](engine::TypeBuilder<Notification>& t) {
-    t.Base<engine::Behaviour>();
-    t.Field("pnlMaintainGame", &Notification::pnlMaintainGame);
-    t.Field("pnlNotification", &Notification::pnlNotification);
-    t.Field("notificationPoint", &Notification::notificationPoint);
-    t.Field("txtNotificationContent", &Notification::txtNotificationContent);
-    t.Field("urlNotification", &Notification::urlNotification);
-    t.Field("urlGame", &Notification::urlGame);
-    t.Method("ActiveNotificationPnl", &Notification::ActiveNotificationPnl);
-    t.Method("OpenURL", &Notification::OpenURL);
-    t.Method("UpdateGame", &Notification::UpdateGame);
-});
+const bool registered =
+    engine::RegisterType<Notification>("Notification", [](engine::TypeBuilder<Notification>& t) {
+        t.Base<engine::Behaviour>();
+        t.Field("pnlMaintainGame", &Notification::pnlMaintainGame);
+        t.Field("pnlNotification", &Notification::pnlNotification);
+        t.Field("notificationPoint", &Notification::notificationPoint);
+        t.Field("txtNotificationContent", &Notification::txtNotificationContent);
+        t.Field("urlNotification", &Notification::urlNotification);
+        t.Field("urlGame", &Notification::urlGame);
+        t.Method("ActiveNotificationPnl", &Notification::ActiveNotificationPnl);
+        t.Method("OpenURL", &Notification::OpenURL);
+        t.Method("UpdateGame", &Notification::UpdateGame);
+    });
 } // namespace

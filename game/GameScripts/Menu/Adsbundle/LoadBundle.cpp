@@ -21,8 +21,8 @@ namespace {
 
 // What a promotion card may be built from: layout, pictures, labels, buttons and the card itself.
 const std::set<std::string, std::less<>>& CardTypes() {
-    static const std::set<std::string, std::less<>> types{
-        "RectTransform", "Image", "Text", "Button", "CanvasGroup", "Canvas", "MyAdsBundle"};
+    static const std::set<std::string, std::less<>> types{"RectTransform", "Image",  "Text",       "Button",
+                                                          "CanvasGroup",   "Canvas", "MyAdsBundle"};
     return types;
 }
 
@@ -76,7 +76,8 @@ engine::Task<void> LoadBundle::GetAssetBundle(BundleModel data) {
             engine::Log::Error("LoadBundle: promotion picture " + file + " failed: " + image.errorText);
             co_return;
         }
-        auto texture = engine::Texture::FromPixels(image.image.width, image.image.height, image.image.rgba.data());
+        auto texture =
+            engine::Texture::FromPixels(image.image.width, image.image.height, image.image.rgba.data());
         if (!texture) co_return;
         pictures.emplace_back(path, engine::Sprite::FromTexture(texture));
     }
@@ -93,10 +94,11 @@ engine::Task<void> LoadBundle::GetAssetBundle(BundleModel data) {
 }
 
 namespace {
-const bool registered = engine::RegisterType<LoadBundle>("LoadBundle", [](engine::TypeBuilder<LoadBundle>& t) {
-    t.Base<engine::Behaviour>();
-    t.Field("myadsPnl", &LoadBundle::myadsPnl);
-    t.Field("urlChecking", &LoadBundle::urlChecking);
-    t.Field("urlBundle", &LoadBundle::urlBundle);
-});
+const bool registered =
+    engine::RegisterType<LoadBundle>("LoadBundle", [](engine::TypeBuilder<LoadBundle>& t) {
+        t.Base<engine::Behaviour>();
+        t.Field("myadsPnl", &LoadBundle::myadsPnl);
+        t.Field("urlChecking", &LoadBundle::urlChecking);
+        t.Field("urlBundle", &LoadBundle::urlBundle);
+    });
 } // namespace

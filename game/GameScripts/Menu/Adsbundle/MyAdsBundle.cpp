@@ -29,12 +29,13 @@ void MyAdsBundle::DontShowAgain() {
 }
 
 namespace {
-const bool registered = engine::RegisterType<MyAdsBundle>("MyAdsBundle", [](engine::TypeBuilder<MyAdsBundle>& t) {
-    t.Base<engine::Behaviour>();
-    t.Field("buttonOpenUrl", &MyAdsBundle::buttonOpenUrl);
-    t.Field("buttonClose", &MyAdsBundle::buttonClose);
-    t.Field("urlOpen", &MyAdsBundle::urlOpen);
-    t.Method("OnClickOpenUrl", &MyAdsBundle::OnClickOpenUrl);
-    t.Method("DontShowAgain", &MyAdsBundle::DontShowAgain);
-});
+const bool registered =
+    engine::RegisterType<MyAdsBundle>("MyAdsBundle", [](engine::TypeBuilder<MyAdsBundle>& t) {
+        t.Base<engine::Behaviour>();
+        t.Field("buttonOpenUrl", &MyAdsBundle::buttonOpenUrl);
+        t.Field("buttonClose", &MyAdsBundle::buttonClose);
+        t.Field("urlOpen", &MyAdsBundle::urlOpen);
+        t.Method("OnClickOpenUrl", &MyAdsBundle::OnClickOpenUrl);
+        t.Method("DontShowAgain", &MyAdsBundle::DontShowAgain);
+    });
 } // namespace

@@ -18,7 +18,8 @@ namespace {
 
 bool SameName(std::string_view a, std::string_view b) {
     return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
-               return std::tolower(static_cast<unsigned char>(x)) == std::tolower(static_cast<unsigned char>(y));
+               return std::tolower(static_cast<unsigned char>(x)) ==
+                      std::tolower(static_cast<unsigned char>(y));
            });
 }
 
@@ -70,9 +71,11 @@ engine::Task<void> TesmarGamesAds::ShowCard() {
     }
     gameList = std::move(*list);
     if (gameList.TesmarAds.empty()) co_return;
-    currentDataGame = gameList.TesmarAds[engine::Random::Range(0, static_cast<int>(gameList.TesmarAds.size()))];
+    currentDataGame =
+        gameList.TesmarAds[engine::Random::Range(0, static_cast<int>(gameList.TesmarAds.size()))];
     // The picture address doubles as the dismissal key: only a real address, never a game key.
-    if (!engine::Device::IsOpenableUrl(currentDataGame.ImgUrl) || !RemoteKeys::IsSafeRemoteKey(currentDataGame.ImgUrl)) {
+    if (!engine::Device::IsOpenableUrl(currentDataGame.ImgUrl) ||
+        !RemoteKeys::IsSafeRemoteKey(currentDataGame.ImgUrl)) {
         engine::Log::Warning("TesmarGamesAds: refused a game whose picture is not an http(s) address");
         co_return;
     }

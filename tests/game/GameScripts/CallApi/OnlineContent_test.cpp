@@ -40,7 +40,8 @@ std::string ReadFile(const std::string& path) {
 }
 
 std::string Picture() {
-    static const std::string bytes = ReadFile(std::string(RRS_TEST_DIR) + "/../../../engine/net/data/two-colours.jpg");
+    static const std::string bytes =
+        ReadFile(std::string(RRS_TEST_DIR) + "/../../../engine/net/data/two-colours.jpg");
     return bytes;
 }
 
@@ -87,10 +88,12 @@ TEST_F(Online, WebContentSendsTheAcceptHeaderAndReturnsTheBody) {
     server.Serve("/doc", R"({"a":1})");
     std::optional<std::string> got;
     bool done = false;
-    auto task = [&]() -> engine::Task<void> {
+    // A named lambda: its captures must outlive the routine.
+    auto fetch = [&]() -> engine::Task<void> {
         got = co_await CallApi::GetWebContent(server.Url("/doc"));
         done = true;
-    }();
+    };
+    auto task = fetch();
     ASSERT_TRUE(FramesUntil([&] { return done; }));
     EXPECT_EQ(got, std::optional<std::string>(R"({"a":1})"));
     EXPECT_EQ(server.Accept("/doc"), "text/html,application/xhtml+xml+json");
@@ -108,10 +111,11 @@ TEST_P(WebContentFailures, AreNoDocument) {
     server.Serve("/huge", std::string(CallApi::MAX_DOCUMENT_BYTES + 1, 'x'));
     std::optional<std::string> got = "unset";
     bool done = false;
-    auto task = [&]() -> engine::Task<void> {
+    auto fetch = [&]() -> engine::Task<void> {
         got = co_await CallApi::GetWebContent(GetParam().url(server));
         done = true;
-    }();
+    };
+    auto task = fetch();
     ASSERT_TRUE(FramesUntil([&] { return done; }));
     EXPECT_EQ(got, std::nullopt);
 }
@@ -121,7 +125,8 @@ INSTANTIATE_TEST_SUITE_P(
     testing::Values(FailureCase{"NotFound", [](RemoteServer& s) { return s.Url("/nothing"); }},
                     FailureCase{"ServerError", [](RemoteServer& s) { return s.Url("/error"); }},
                     FailureCase{"Offline", [](RemoteServer&) { return RemoteServer::Offline("/doc"); }},
-                    FailureCase{"NotAnAddress", [](RemoteServer&) { return std::string("file:///etc/passwd"); }},
+                    FailureCase{"NotAnAddress",
+                                [](RemoteServer&) { return std::string("file:///etc/passwd"); }},
                     FailureCase{"Empty", [](RemoteServer&) { return std::string(); }},
                     FailureCase{"Oversize", [](RemoteServer& s) { return s.Url("/huge"); }}),
     [](const auto& info) { return std::string(info.param.name); });
@@ -146,13 +151,15 @@ TEST_P(NoticeDocuments, DriveTextPanelAndDot) {
     auto& dot = world.CreateGameObject("Dot");
     auto& label = world.CreateGameObject("NoticeText");
     auto& notice = menu.AddComponent<Notification>();
-    notice.pnlMaintainGame = engine::Ref<engine::ui::CanvasGroup>(&maintain.AddComponent<engine::ui::CanvasGroup>());
+    notice.pnlMaintainGame =
+        engine::Ref<engine::ui::CanvasGroup>(&maintain.AddComponent<engine::ui::CanvasGroup>());
     notice.notificationPoint = engine::Ref<engine::GameObject>(&dot);
     notice.txtNotificationContent = engine::Ref<engine::ui::Text>(&label.AddComponent<engine::ui::Text>());
     notice.urlNotification = c.body ? server.Url("/notice") : RemoteServer::Offline("/notice");
     label.GetComponent<engine::ui::Text>()->SetText(std::string("loading"));
 
-    ASSERT_TRUE(FramesUntil([&] { return label.GetComponent<engine::ui::Text>()->TextOrEmpty() != "loading"; }));
+    ASSERT_TRUE(
+        FramesUntil([&] { return label.GetComponent<engine::ui::Text>()->TextOrEmpty() != "loading"; }));
     EXPECT_EQ(label.GetComponent<engine::ui::Text>()->TextOrEmpty(), c.text);
     EXPECT_EQ(maintain.activeSelf(), c.maintain);
     EXPECT_EQ(dot.activeSelf(), c.dot);
@@ -161,13 +168,15 @@ TEST_P(NoticeDocuments, DriveTextPanelAndDot) {
 INSTANTIATE_TEST_SUITE_P(
     Notification, NoticeDocuments,
     testing::Values(
-        NoticeCase{"NoticeShown", 200, R"({"isNotification":true,"content":"Bảo trì lúc 9h","isMaintain":false})",
+        NoticeCase{"NoticeShown", 200,
+                   R"({"isNotification":true,"content":"Bảo trì lúc 9h","isMaintain":false})",
                    "Bảo trì lúc 9h", false, true},
         NoticeCase{"OnlyMaintenance", 200, R"({"isMaintain":true})", "", true, false},
         NoticeCase{"ExtraMembersIgnored", 200, R"({"content":"x","other":[1,2]})", "x", false, false},
         NoticeCase{"NotFound", 404, "{}", Notification::NO_NOTICE_TEXT, true, true},
         NoticeCase{"Malformed", 200, R"({"content": "cut)", Notification::NO_NOTICE_TEXT, true, true},
-        NoticeCase{"WrongType", 200, R"({"content": 5, "isMaintain": false})", Notification::NO_NOTICE_TEXT, true, true},
+        NoticeCase{"WrongType", 200, R"({"content": 5, "isMaintain": false})", Notification::NO_NOTICE_TEXT,
+                   true, true},
         NoticeCase{"NotAnObject", 200, R"([1,2,3])", Notification::NO_NOTICE_TEXT, true, true},
         NoticeCase{"Offline", 0, nullptr, Notification::NO_NOTICE_TEXT, true, true}),
     [](const auto& info) { return std::string(info.param.name); });
@@ -243,9 +252,10 @@ Card MakeCard(engine::World& world, const std::string& endPoint) {
 }
 
 std::string GamesList(RemoteServer& server) {
-    return R"({"tesmarads":[{"imgurl":")" + server.Url("/a.jpg") + R"(","PLAYURL":"https://store.example/a"},)" +
-           R"({"ImgUrl":")" + server.Url("/b.jpg") + R"(","PlayUrl":"https://store.example/b","rating":5},)" +
-           R"({"ImgUrl":")" + server.Url("/c.jpg") + R"(","PlayUrl":"https://store.example/c"}]})";
+    return R"({"tesmarads":[{"imgurl":")" + server.Url("/a.jpg") +
+           R"(","PLAYURL":"https://store.example/a"},)" + R"({"ImgUrl":")" + server.Url("/b.jpg") +
+           R"(","PlayUrl":"https://store.example/b","rating":5},)" + R"({"ImgUrl":")" + server.Url("/c.jpg") +
+           R"(","PlayUrl":"https://store.example/c"}]})";
 }
 
 // Picks entry `index` of a three-entry list.
@@ -255,7 +265,8 @@ void PickOf3(int index) {
 
 TEST_F(Online, HouseAdsShowsThePickedGameUnlessItWasDismissed) {
     server.Serve("/games", GamesList(server));
-    for (const char* p : {"/a.jpg", "/b.jpg", "/c.jpg"}) server.Serve(p, Picture(), 200, "image/jpeg");
+    for (const char* p : {"/a.jpg", "/b.jpg", "/c.jpg"})
+        server.Serve(p, Picture(), 200, "image/jpeg");
     engine::PlayerPrefs::SetInt(server.Url("/b.jpg"), TesmarGamesAds::DISMISSED);
 
     for (int pick = 0; pick < 3; ++pick) {
@@ -311,18 +322,25 @@ INSTANTIATE_TEST_SUITE_P(
                     ListCase{"NoList", [](RemoteServer&) { return std::string(R"({})"); }},
                     ListCase{"Malformed", [](RemoteServer&) { return std::string(R"({"TesmarAds":[{)"); }},
                     ListCase{"BrokenPicture",
-                             [](RemoteServer& s) { return R"({"TesmarAds":[{"ImgUrl":")" + s.Url("/a.jpg") + R"("}]})"; }},
+                             [](RemoteServer& s) {
+                                 return R"({"TesmarAds":[{"ImgUrl":")" + s.Url("/a.jpg") + R"("}]})";
+                             }},
                     ListCase{"GameKeyAsPicture",
-                             [](RemoteServer&) { return std::string(R"({"TesmarAds":[{"ImgUrl":"AAACount"}]})"); }},
+                             [](RemoteServer&) {
+                                 return std::string(R"({"TesmarAds":[{"ImgUrl":"AAACount"}]})");
+                             }},
                     ListCase{"UnlockKeyAsPicture",
-                             [](RemoteServer&) { return std::string(R"({"TesmarAds":[{"ImgUrl":"mode=1&&level=12"}]})"); }}),
+                             [](RemoteServer&) {
+                                 return std::string(R"({"TesmarAds":[{"ImgUrl":"mode=1&&level=12"}]})");
+                             }}),
     [](const auto& info) { return std::string(info.param.name); });
 
 // ---- Promotion bundle
 
 std::string Manifest(const std::string& cardType = "MyAdsBundle") {
     return R"({"format":1,
-      "objects":{"MyAdsBundle":{"name":"PromoCard","components":[{"type":"RectTransform"},{"type":")" + cardType +
+      "objects":{"MyAdsBundle":{"name":"PromoCard","components":[{"type":"RectTransform"},{"type":")" +
+           cardType +
            R"("}],
         "children":[{"name":"Picture","components":[{"type":"RectTransform"},{"type":"Image"}]}]}},
       "images":{"MyAdsBundle":{"Picture":"card.jpg"}}})";
@@ -343,7 +361,8 @@ Promo MakePromo(engine::World& world, RemoteServer& server) {
 }
 
 TEST_F(Online, ANewBundleIsShownOnceOpensItsLinkAndIsRemembered) {
-    server.Serve("/check", R"({"id":"spring-2027","isNewBundle":true,"urlLinking":"https://promo.example/spring"})");
+    server.Serve("/check",
+                 R"({"id":"spring-2027","isNewBundle":true,"urlLinking":"https://promo.example/spring"})");
     server.Serve("/promo/bundle.json", Manifest());
     server.Serve("/promo/card.jpg", Picture(), 200, "image/jpeg");
     Promo promo = MakePromo(world, server);
@@ -353,7 +372,8 @@ TEST_F(Online, ANewBundleIsShownOnceOpensItsLinkAndIsRemembered) {
     EXPECT_EQ(card.name, "PromoCard");
     ASSERT_NE(card.GetComponent<MyAdsBundle>(), nullptr);
     EXPECT_EQ(card.GetComponent<MyAdsBundle>()->urlOpen, "https://promo.example/spring");
-    EXPECT_NE(card.transform().Find("Picture")->gameObject().GetComponent<engine::ui::Image>()->sprite, nullptr);
+    EXPECT_NE(card.transform().Find("Picture")->gameObject().GetComponent<engine::ui::Image>()->sprite,
+              nullptr);
     EXPECT_TRUE(engine::PlayerPrefs::HasKey("spring-2027"));
     EXPECT_EQ(engine::PlayerPrefs::GetInt("spring-2027", -1), 0);
     card.GetComponent<MyAdsBundle>()->OnClickOpenUrl();
@@ -405,25 +425,28 @@ INSTANTIATE_TEST_SUITE_P(
     testing::Values(
         BundleRefusal{"NoNewBundle", R"({"id":"x1","isNewBundle":false})", Manifest(), "x1"},
         BundleRefusal{"EmptyId", R"({"id":"","isNewBundle":true})", Manifest(), ""},
-        BundleRefusal{"UnlockKeyId", R"({"id":"mode=1&&level=12","isNewBundle":true})", Manifest(), "mode=1&&level=12"},
+        BundleRefusal{"UnlockKeyId", R"({"id":"mode=1&&level=12","isNewBundle":true})", Manifest(),
+                      "mode=1&&level=12"},
         BundleRefusal{"MarkerId", R"({"id":"LongBienRewardAmmunition","isNewBundle":true})", Manifest(),
                       "LongBienRewardAmmunition"},
-        BundleRefusal{"GuidId", R"({"id":"0b7e6d2a-1c3f-4e5a-9b8c-7d6e5f4a3b2c","isNewBundle":true})", Manifest(),
-                      "0b7e6d2a-1c3f-4e5a-9b8c-7d6e5f4a3b2c"},
+        BundleRefusal{"GuidId", R"({"id":"0b7e6d2a-1c3f-4e5a-9b8c-7d6e5f4a3b2c","isNewBundle":true})",
+                      Manifest(), "0b7e6d2a-1c3f-4e5a-9b8c-7d6e5f4a3b2c"},
         BundleRefusal{"CodeInTheBundle", R"({"id":"x2","isNewBundle":true})", Manifest("GMController"), "x2"},
-        BundleRefusal{"PictureOutsideTheBundle", R"({"id":"x3","isNewBundle":true})",
-                      R"({"format":1,"objects":{"MyAdsBundle":{"name":"C"}},"images":{"MyAdsBundle":{"":"../../etc/x.png"}}})",
-                      "x3"},
-        BundleRefusal{"NoCard", R"({"id":"x4","isNewBundle":true})", R"({"format":1,"objects":{"Other":{"name":"C"}}})",
-                      "x4"},
+        BundleRefusal{
+            "PictureOutsideTheBundle", R"({"id":"x3","isNewBundle":true})",
+            R"({"format":1,"objects":{"MyAdsBundle":{"name":"C"}},"images":{"MyAdsBundle":{"":"../../etc/x.png"}}})",
+            "x3"},
+        BundleRefusal{"NoCard", R"({"id":"x4","isNewBundle":true})",
+                      R"({"format":1,"objects":{"Other":{"name":"C"}}})", "x4"},
         BundleRefusal{"MalformedCheck", R"({"id":"x5","isNewBundle":tru)", Manifest(), "x5"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(RemoteKeys, RefuseEveryKindOfGameKey) {
     GameTestFolder folder;
     engine::PlayerPrefs::SetString("KeyTesmarPoint", "8f14e45f-ceea-4e7a-9b6c-0123456789ab");
-    for (const char* key : {"", "AAACount", "Sam2Bullet", "B52Dropped", "TheFirstTimeInstall", "KeyTesmarPoint",
-                            "KeyGiftBoxCount", "TesmarPoint", "mode=0&&level=1", "8f14e45f-ceea-4e7a-9b6c-0123456789ab"})
+    for (const char* key :
+         {"", "AAACount", "Sam2Bullet", "B52Dropped", "TheFirstTimeInstall", "KeyTesmarPoint",
+          "KeyGiftBoxCount", "TesmarPoint", "mode=0&&level=1", "8f14e45f-ceea-4e7a-9b6c-0123456789ab"})
         EXPECT_FALSE(RemoteKeys::IsSafeRemoteKey(key)) << key;
     for (const char* key : {"spring-2027", "https://cdn.example/a.png", "promo_42"})
         EXPECT_TRUE(RemoteKeys::IsSafeRemoteKey(key)) << key;

@@ -34,7 +34,8 @@ public:
         server.stop();
         thread.join();
     }
-    void Serve(const std::string& path, std::string body, int status = 200, std::string type = "application/json") {
+    void Serve(const std::string& path, std::string body, int status = 200,
+               std::string type = "application/json") {
         std::lock_guard lock(mutex);
         routes[path] = {status, std::move(body), std::move(type)};
     }
@@ -46,7 +47,9 @@ public:
         std::lock_guard lock(mutex);
         return lastAccept[path];
     }
-    std::string Url(const std::string& path) const { return "http://127.0.0.1:" + std::to_string(port) + path; }
+    std::string Url(const std::string& path) const {
+        return "http://127.0.0.1:" + std::to_string(port) + path;
+    }
     // An address where nothing listens: a closed port on the loopback.
     static std::string Offline(const std::string& path) { return "http://127.0.0.1:9" + path; }
 
