@@ -103,6 +103,51 @@ def explosion(rng, rate):
     return normalise(out)
 
 
+def water_splash(rng, rate):
+    # A bomb in the river: a dull thump, then hissing spray falling back.
+    n = int(rate * 1.4)
+    noise = lowpass([rng.uniform(-1, 1) for _ in range(n)], 0.35)
+    out = []
+    for i in range(n):
+        t = i / rate
+        thump = math.sin(2 * math.pi * (70 - 30 * t) * t) * math.exp(-t * 9)
+        spray = noise[i] * min(1.0, t / 0.08) * math.exp(-t * 2.2)
+        out.append(thump * 0.9 + spray * 1.4)
+    return normalise(out)
+
+
+def spark_crack(rng, rate):
+    # A round striking metal: a short bright crack.
+    n = int(rate * 0.09)
+    out = []
+    for i in range(n):
+        t = i / rate
+        ring = math.sin(2 * math.pi * 2400 * t) * 0.4 + rng.uniform(-1, 1)
+        out.append(ring * math.exp(-t * 70))
+    return normalise(out, 0.8)
+
+
+def engine_drone(rng, rate, base, roar):
+    # A seamless loop of an engine: a low hum with band-limited noise roaring over it.
+    n = int(rate * 1.0)
+    noise = lowpass([rng.uniform(-1, 1) for _ in range(n)], roar)
+    out = []
+    for i in range(n):
+        t = i / rate
+        hum = math.sin(2 * math.pi * base * t) + 0.5 * math.sin(2 * math.pi * base * 2 * t)
+        edge = min(1.0, i / 200, (n - i) / 200)  # no click where the loop joins
+        out.append((hum * 0.35 + noise[i] * 2.5) * edge)
+    return normalise(out, 0.6)
+
+
+def jet_engine(rng, rate):
+    return engine_drone(rng, rate, 120, 0.45)
+
+
+def bomber_drone(rng, rate):
+    return engine_drone(rng, rate, 50, 0.12)
+
+
 def click(rng, rate):
     n = int(rate * 0.04)
     return normalise([math.sin(2 * math.pi * 1800 * i / rate) * math.exp(-i / rate * 150) for i in range(n)], 0.6)
@@ -147,6 +192,10 @@ SOUNDS = [
     ("weapons/missile_launch.wav", missile_launch, 11025, 16),
     ("weapons/missile_ignition.wav", missile_ignition, 11025, 16),
     ("fx/explosion.wav", explosion, 11025, 16),
+    ("fx/water_splash.wav", water_splash, 11025, 16),
+    ("fx/spark_crack.wav", spark_crack, 22050, 16),
+    ("aircraft/jet_engine.wav", jet_engine, 11025, 16),
+    ("aircraft/bomber_drone.wav", bomber_drone, 8000, 16),
     ("ui/click.wav", click, 22050, 16),
     ("ui/warning_beep.wav", warning_beep, 11025, 16),
     ("music/menu_loop.wav", menu_loop, 8000, 8),
