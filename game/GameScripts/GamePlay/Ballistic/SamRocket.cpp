@@ -1,11 +1,12 @@
 #include "GameScripts/GamePlay/Ballistic/SamRocket.h"
 
-#include "GameScripts/GameManager/GMController.h"
 #include "GameScripts/GameManager/ReturnToPool.h"
+#include "GameScripts/GamePlay/Ballistic/Projectile.h"
 #include "GameScripts/Ultils/TransformUtils.h"
 
 #include "engine/core/World.h"
-#include "engine/physics/Physics2D.h"
+#include "engine/physics/Collider2D.h"
+#include "engine/physics/RaycastHit2D.h"
 
 void SamRocket::Awake() {
     rocketGuildPoint.Reset();
@@ -22,12 +23,14 @@ void SamRocket::OnEnable() {
 }
 
 void SamRocket::OnDisable() {
-    // Back in the pool: its guide point would otherwise stay in the scene for ever.
+    // Back in the pool (after a hit too): the flame goes out, and the guide point would otherwise
+    // stay in the scene for ever.
+    if (rocketEngine) rocketEngine->SetActive(false);
     DropGuidePoint();
 }
 
 void SamRocket::Start() {
-    if (GMController* gm = GMController::instance.Get()) gm->SumPPInt(stats.keyBallisticUsed, 1);
+    Projectile::CountUse(stats.keyBallisticUsed);
 }
 
 void SamRocket::Fire() {
@@ -77,17 +80,13 @@ void SamRocket::Steer() {
 }
 
 void SamRocket::RayCastHit() {
-    float length = stats.speed * engine::Time::deltaTime();
-    engine::Vector3 back = transform().TransformDirection({-1, 0, 0});
-    auto hit = engine::Physics2D::Raycast(transform().position(), back, length);
-    if (!hit) return;
-    engine::Transform* hitTransform = hit->transform();
-    if (!hitTransform || hitTransform->CompareTag("Weapon")) return;
-    if (sparkCollider) {
-        engine::GameObject* spark =
-            engine::Instantiate(*sparkCollider, {hit->point.x, hit->point.y, 0}, transform().rotation());
-        if (spark) engine::Destroy(spark, 2);
-    }
+    std::optional<engine::RaycastHit2D> hit =
+        Projectile::CastBack(transform(), stats.speed * engine::Time::deltaTime());
+    if (!hit || !hit->collider) return;
+    engine::Transform* hitObject = hit->transform();
+    if (!hitObject || hitObject->gameObject().CompareTag("Weapon")) return;
+    // A hit aircraft sends the missile back to its pool, which puts its flame out.
+    Projectile::Strike(*hit, sparkCollider, transform().rotation(), stats.damage, _returnToPool.Get());
 }
 
 void SamRocket::DropGuidePoint() {

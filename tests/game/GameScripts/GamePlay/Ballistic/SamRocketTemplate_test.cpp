@@ -45,6 +45,7 @@ TEST(SamRocketTemplate, LightsOnTheRailAndDrawsAThinningTrailInFlight) {
     ASSERT_TRUE(rocket.asThis);
     ASSERT_TRUE(rocket.acStartFire);
     ASSERT_TRUE(rocket.acFlying);
+    ASSERT_TRUE(rocket.sparkCollider);
     EXPECT_EQ(rocket.Stats().keyBallisticUsed, "Sam2BulletUsed");
     EXPECT_GT(rocket.Stats().orbit, 1);
     EXPECT_GT(rocket.Stats().speed, 0);

@@ -1,10 +1,13 @@
 // The SAM-2 missile: one second on the rail after ignition, straight flight along the rail without a
 // guide point, the guided climb towards a spot 20 units right of the guide point, and reuse from
-// the pool without anything left over from the earlier flight.
+// the pool without anything left over from the earlier flight; hits as a shell hits.
 #include "GameScripts/GamePlay/Ballistic/SamRocket.h"
+
+#include "BattleFixture.h"
 
 #include "GameScripts/GameManager/Pooling.h"
 #include "GameScripts/GameManager/ReturnToPool.h"
+#include "GameScripts/GamePlay/Aircraft/AircraftHorizontalView.h"
 
 #include "engine/core/World.h"
 
@@ -187,6 +190,93 @@ TEST(SamRocket, AMissileTakenAgainIsParkedWithItsEngineOff) {
     EXPECT_FALSE(again.rocketEngine->activeSelf());
     w.Advance(0.5f);
     EXPECT_EQ(again.transform().parent(), &w.barrel.transform()); // waits on the rail until fired
+}
+
+// ---- hits ----------------------------------------------------------------------------------------
+
+// A side-view aircraft target with `hp` hit points, standing still.
+engine::Json TargetJson(float hp, engine::Vector2 at) {
+    return {{"name", "Target"},
+            {"tag", "Aircraft"},
+            {"position", {at.x, at.y, 0}},
+            {"components",
+             {{{"type", "Rigidbody2D"}, {"gravityScale", 0}},
+              {{"type", "PolygonCollider2D"}, {"points", battle_test::Box(48, 8)}},
+              {{"type", "AircraftHorizontalView"},
+               {"stats", {{"keyAircraftCrashed", "B52Dropped"}, {"moveSpeed", 0}, {"healthPoint", hp}}}}}}};
+}
+
+const engine::Json SPARK = {{"name", "Spark"}, {"components", {{{"type", "Spark"}}}}};
+
+// A launcher whose rail points straight up from x = 0.
+struct HitWorld {
+    battle_test::Battle b;
+    engine::GameObject& launcher = b.world.CreateGameObject("Sam");
+    engine::GameObject& barrel = b.world.CreateGameObject("Barrel", &launcher.transform());
+    Pooling& pooling = launcher.AddComponent<Pooling>();
+
+    HitWorld() {
+        barrel.transform().SetLocalRotation(90);
+        pooling.poolObject = engine::Template::FromJson(MissileJson(), "test missile");
+    }
+    SamRocket& Launch() {
+        engine::GameObject* go = pooling.Pool().Get();
+        go->transform().SetParent(&barrel.transform(), false);
+        go->transform().SetLocalRotation(0);
+        go->transform().SetLocalPosition({0, 0, 0});
+        SamRocket& rocket = *go->GetComponent<SamRocket>();
+        rocket.sparkCollider = battle_test::Battle::Tpl(SPARK, "spark");
+        rocket.Fire();
+        return rocket;
+    }
+};
+
+TEST(SamRocketHits, AnAircraftIsHitOnceAndTheMissileIsBackInItsPoolWithItsFlameOut) {
+    HitWorld w;
+    w.b.Load(engine::Json::array({TargetJson(250, {0, 60})}));
+    auto* target = w.b.world.FindObjectOfType<AircraftHorizontalView>();
+    ASSERT_TRUE(target);
+    SamRocket& rocket = w.Launch();
+    engine::Ref<engine::GameObject> flame = rocket.rocketEngine;
+    for (int i = 0; i < 200 && rocket.gameObject().activeSelf(); ++i)
+        w.b.Advance(DT);
+    EXPECT_FALSE(rocket.gameObject().activeSelf());
+    EXPECT_EQ(battle_test::StatsReader::Of(*target).healthPoint, 150);
+    EXPECT_EQ(w.b.Count("Spark"), 1);
+    EXPECT_FALSE(flame->activeSelf());
+    EXPECT_EQ(w.pooling.Pool().CountInactive(), 1);
+    // Well short of its orbit: it came back because of the hit.
+    EXPECT_LT(w.b.world.time().time, 1 + ORBIT - 0.5);
+}
+
+TEST(SamRocketHits, GroundWeaponsAreFlownThroughAndTerrainLeavesSparks) {
+    HitWorld w;
+    w.b.Load(engine::Json::array({battle_test::Block("OtherSam", "Weapon", {0, 12}, 10, 4),
+                                  battle_test::Block("Ridge", "Untagged", {0, 40}, 10, 4)}));
+    SamRocket& rocket = w.Launch();
+    w.b.Advance(1.02f);
+    ASSERT_TRUE(rocket.IsFlying());
+    for (int i = 0; i < 30 && rocket.transform().position().y < 30; ++i)
+        w.b.Advance(DT);
+    EXPECT_EQ(w.b.Count("Spark"), 0);
+    w.b.Advance(0.5f);
+    EXPECT_GE(w.b.Count("Spark"), 1);
+    EXPECT_TRUE(rocket.gameObject().activeSelf()); // no aircraft: it flies on
+}
+
+TEST(SamRocketHits, EachMissileObjectCountsOnceAtItsFirstUse) {
+    HitWorld w;
+    SamRocket& first = w.Launch();
+    w.b.Advance(0.1f);
+    EXPECT_EQ(battle_test::Battle::Stored("Sam2BulletUsed"), 1);
+    first._returnToPool->Relase();
+    SamRocket& again = w.Launch();
+    ASSERT_EQ(&again, &first);
+    w.b.Advance(0.1f);
+    EXPECT_EQ(battle_test::Battle::Stored("Sam2BulletUsed"), 1);
+    w.Launch(); // a second object
+    w.b.Advance(0.1f);
+    EXPECT_EQ(battle_test::Battle::Stored("Sam2BulletUsed"), 2);
 }
 
 } // namespace
