@@ -4,6 +4,7 @@
 #include <cmath>
 #include <utility>
 
+#include "GameScripts/GameManager/LongLived.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
 #include "engine/core/Reflection.h"
@@ -44,13 +45,7 @@ void Admob::Awake() {
     rewardedUnitId = settings.GetString("ads.unit_rewarded");
     bannerUnitId = settings.GetString("ads.unit_banner");
 
-    const Admob* live = instance.Get();
-    if (live && live != this && !live->IsDestroyRequested() && !live->gameObject().IsDestroyRequested()) {
-        engine::Destroy(gameObject());
-        return;
-    }
-    instance = this;
-    engine::DontDestroyOnLoad(gameObject());
+    if (!PublishOrRemove(*this, instance)) return;
     if (!adLoadedEvent)
         engine::Log::Error("Admob on " + gameObject().Path() +
                            ": no adLoadedEvent set; rewarded availability reaches no menu");

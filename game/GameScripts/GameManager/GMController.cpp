@@ -6,6 +6,7 @@
 
 #include "CoreSystem/DataSystem/LocalStorage.h"
 #include "GameScripts/GameManager/CurrencyDataModel.h"
+#include "GameScripts/GameManager/LongLived.h"
 #include "GameScripts/GameManager/PPKey.h"
 #include "GameScripts/TesmarGames.LanguageSystem/LanguageManager.h"
 #include "UINavigator/Application/Monitor/ApplicationGraphicManager.h"
@@ -161,13 +162,7 @@ void GMController::RewardModeVNAircraft() {
 }
 
 void GMController::SetInstance() {
-    const GMController* live = instance.Get();
-    if (live && live != this && !live->IsDestroyRequested() && !live->gameObject().IsDestroyRequested()) {
-        engine::Destroy(gameObject());
-        return;
-    }
-    instance = this;
-    engine::DontDestroyOnLoad(gameObject());
+    PublishOrRemove(*this, instance);
 }
 
 bool GMController::IsGuidText(const std::string& text) {

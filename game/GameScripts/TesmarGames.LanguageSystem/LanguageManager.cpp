@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "GameScripts/GameManager/LongLived.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
 #include "engine/core/Reflection.h"
@@ -30,13 +31,7 @@ const SystemLanguageData* LanguageManager::Language() const {
 }
 
 void LanguageManager::Awake() {
-    const LanguageManager* live = instance.Get();
-    if (live && live != this && !live->IsDestroyRequested() && !live->gameObject().IsDestroyRequested()) {
-        engine::Destroy(gameObject());
-        return;
-    }
-    instance = this;
-    engine::DontDestroyOnLoad(gameObject());
+    PublishOrRemove(*this, instance);
 }
 
 void LanguageManager::Start() {
