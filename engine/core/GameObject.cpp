@@ -19,14 +19,27 @@ GameObject::GameObject(std::string n) : name(std::move(n)) {
 GameObject::~GameObject() {
     // Children first, then components in reverse order of addition; the transform goes last.
     childList.clear();
-    while (!components.empty()) components.pop_back();
+    while (!components.empty())
+        components.pop_back();
 }
 
 void GameObject::SetActive(bool value) {
     if (activeFlag == value) return;
+    if (World* w = World::Current(); w && w->enableHookDepth > 0)
+        for (const GameObject* g = this; g; g = g->parentPtr)
+            if (g->changingActive) {
+                Log::Error("SetActive(" + std::string(value ? "true" : "false") + ") on " + Path() +
+                           " refused: called from OnEnable/OnDisable while " + g->Path() +
+                           " is being (de)activated");
+                return;
+            }
     activeFlag = value;
     bool parentActive = parentPtr ? parentPtr->activeInTree : (scenePtr && scenePtr->isLoaded());
+    const bool wasChanging = changingActive;
+    changingActive = true;
+    Ref<GameObject> self(this);
     UpdateActiveInTree(parentActive);
+    if (self) changingActive = wasChanging;
 }
 
 void GameObject::UpdateActiveInTree(bool parentActive) {
@@ -41,7 +54,8 @@ void GameObject::UpdateActiveInTree(bool parentActive) {
             w->OnDeactivated(*this);
     }
     // A callback may have changed our state again; children follow what holds now.
-    for (size_t i = 0; i < childList.size(); ++i) childList[i]->UpdateActiveInTree(activeInTree);
+    for (size_t i = 0; i < childList.size(); ++i)
+        childList[i]->UpdateActiveInTree(activeInTree);
 }
 
 void GameObject::AttachComponent(std::unique_ptr<Component> c) {
@@ -84,13 +98,15 @@ GameObject* GameObject::FindChild(std::string_view path) const {
 
 std::string GameObject::Path() const {
     std::string p = name;
-    for (const GameObject* g = parentPtr; g; g = g->parentPtr) p = g->name + "/" + p;
+    for (const GameObject* g = parentPtr; g; g = g->parentPtr)
+        p = g->name + "/" + p;
     return p;
 }
 
 void GameObject::SetSceneRecursive(Scene* s) {
     scenePtr = s;
-    for (auto& ch : childList) ch->SetSceneRecursive(s);
+    for (auto& ch : childList)
+        ch->SetSceneRecursive(s);
 }
 
 void GameObject::Reparent(GameObject* newParent) {
@@ -123,6 +139,11 @@ void GameObject::Reparent(GameObject* newParent) {
         Scene* target = scenePtr;
         World* w = World::Current();
         if (!dontDestroyOnLoad && w && w->ActiveScene()) target = w->ActiveScene();
+        if (!target) {
+            Log::Error("SetParent: no open scene to put " + Path() + " in");
+            parentPtr->childList.push_back(std::move(self));
+            return;
+        }
         parentPtr = nullptr;
         SetSceneRecursive(target);
         target->roots.push_back(std::move(self));

@@ -33,8 +33,7 @@ public:
     bool CompareTag(std::string_view t) const { return tag == t; }
 
     // Adds a component; Awake/OnEnable run inside this call when the object is active in hierarchy.
-    template <class T>
-    T& AddComponent() {
+    template <class T> T& AddComponent() {
         auto c = std::make_unique<T>();
         T& ref = *c;
         AttachComponent(std::move(c));
@@ -43,41 +42,39 @@ public:
     // By registered type name; nullptr (and an error) for unknown names.
     Component* AddComponent(std::string_view typeName);
 
-    template <class T>
-    T* GetComponent() const {
+    template <class T> T* GetComponent() const {
         for (auto& c : components)
             if (auto* p = dynamic_cast<T*>(c.get()); p && !c->IsDestroyRequested()) return p;
         return nullptr;
     }
-    template <class T>
-    std::vector<T*> GetComponents() const {
+    template <class T> std::vector<T*> GetComponents() const {
         std::vector<T*> out;
         for (auto& c : components)
             if (auto* p = dynamic_cast<T*>(c.get()); p && !c->IsDestroyRequested()) out.push_back(p);
         return out;
     }
-    template <class T>
-    T* GetComponentInChildren(bool includeInactive = false) const {
+    template <class T> T* GetComponentInChildren(bool includeInactive = false) const {
         if (!includeInactive && !activeInTree) return nullptr;
         if (auto* p = GetComponent<T>()) return p;
         for (auto& ch : childList)
             if (auto* p = ch->GetComponentInChildren<T>(includeInactive)) return p;
         return nullptr;
     }
-    template <class T>
-    std::vector<T*> GetComponentsInChildren(bool includeInactive = false) const {
+    template <class T> std::vector<T*> GetComponentsInChildren(bool includeInactive = false) const {
         std::vector<T*> out;
         CollectInChildren<T>(out, includeInactive);
         return out;
     }
-    template <class T>
-    T* GetComponentInParent(bool includeInactive = false) const {
+    template <class T> T* GetComponentInParent(bool includeInactive = false) const {
         for (const GameObject* g = this; g; g = g->parentPtr)
             if (includeInactive || g->activeInTree)
                 if (auto* p = g->GetComponent<T>()) return p;
         return nullptr;
     }
     const std::vector<std::unique_ptr<Component>>& Components() const { return components; }
+
+    // Its OnDisable/OnDestroy pass has begun (destroyed at the end of this frame or unloading).
+    bool IsDying() const { return dying; }
 
     // Child by name path ("A/B"), active or not.
     GameObject* FindChild(std::string_view path) const;
@@ -89,11 +86,12 @@ private:
     friend class Transform;
     friend class Scene;
     friend class SceneBuilder;
-    template <class T>
-    void CollectInChildren(std::vector<T*>& out, bool includeInactive) const {
+    template <class T> void CollectInChildren(std::vector<T*>& out, bool includeInactive) const {
         if (!includeInactive && !activeInTree) return;
-        for (auto* p : GetComponents<T>()) out.push_back(p);
-        for (auto& ch : childList) ch->CollectInChildren<T>(out, includeInactive);
+        for (auto* p : GetComponents<T>())
+            out.push_back(p);
+        for (auto& ch : childList)
+            ch->CollectInChildren<T>(out, includeInactive);
     }
     void AttachComponent(std::unique_ptr<Component> c);
     // Moves this object under newParent (nullptr: a root of the active scene, or of its own scene).
@@ -109,18 +107,17 @@ private:
     bool activeFlag = true;
     bool activeInTree = false; // false until placed in a loaded scene
     bool dontDestroyOnLoad = false;
+    bool dying = false;          // its OnDisable/OnDestroy calls are running or done
+    bool changingActive = false; // inside its own activation change
 };
 
-template <class T>
-T* Component::GetComponent() const {
+template <class T> T* Component::GetComponent() const {
     return owner->GetComponent<T>();
 }
-template <class T>
-T* Component::GetComponentInChildren(bool includeInactive) const {
+template <class T> T* Component::GetComponentInChildren(bool includeInactive) const {
     return owner->GetComponentInChildren<T>(includeInactive);
 }
-template <class T>
-T* Component::GetComponentInParent(bool includeInactive) const {
+template <class T> T* Component::GetComponentInParent(bool includeInactive) const {
     return owner->GetComponentInParent<T>(includeInactive);
 }
 

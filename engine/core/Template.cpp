@@ -38,7 +38,9 @@ std::string AssetPath(const std::string& relative) {
     return std::string(RRS_ASSETS_DIR) + "/" + relative;
 }
 
-void SetTemplateResolver(TemplateResolver resolver) { Resolver() = std::move(resolver); }
+void SetTemplateResolver(TemplateResolver resolver) {
+    Resolver() = std::move(resolver);
+}
 
 TemplateRef ResolveTemplate(const std::string& key) {
     if (Resolver()) return Resolver()(key);
@@ -92,16 +94,22 @@ Json FieldCodec<TemplateRef>::Write(const TemplateRef& v, const SaveContext&) {
     return v->source;
 }
 
-std::unique_ptr<GameObject> SceneBuilder::Build(const Json& object) { return BuildObject(object, "", 0); }
+std::unique_ptr<GameObject> SceneBuilder::Build(const Json& object) {
+    return BuildObject(object, "", 0);
+}
 
 static void ApplyObjectProperties(GameObject& go, const Json& j, LoadContext& ctx) {
     if (j.contains("name")) {
-        if (j["name"].is_string()) go.name = j["name"].get<std::string>();
-        else ctx.Error("name", "expected a string");
+        if (j["name"].is_string())
+            go.name = j["name"].get<std::string>();
+        else
+            ctx.Error("name", "expected a string");
     }
     if (j.contains("tag")) {
-        if (j["tag"].is_string()) go.tag = j["tag"].get<std::string>();
-        else ctx.Error("tag", "expected a string");
+        if (j["tag"].is_string())
+            go.tag = j["tag"].get<std::string>();
+        else
+            ctx.Error("tag", "expected a string");
     }
     if (j.contains("layer")) {
         const Json& l = j["layer"];
@@ -116,25 +124,32 @@ static void ApplyObjectProperties(GameObject& go, const Json& j, LoadContext& ct
         }
     }
     if (j.contains("active")) {
-        if (j["active"].is_boolean()) go.SetActive(j["active"].get<bool>());
-        else ctx.Error("active", "expected true or false");
+        if (j["active"].is_boolean())
+            go.SetActive(j["active"].get<bool>());
+        else
+            ctx.Error("active", "expected true or false");
     }
     Transform& t = go.transform();
     if (j.contains("position")) {
         Vector3 p;
-        if (FieldCodec<Vector3>::Read(j["position"], p, ctx)) t.SetLocalPosition(p);
-        else ctx.Error("position", "expected [x, y] or [x, y, z]");
+        if (FieldCodec<Vector3>::Read(j["position"], p, ctx))
+            t.SetLocalPosition(p);
+        else
+            ctx.Error("position", "expected [x, y] or [x, y, z]");
     }
     if (j.contains("rotation")) {
-        if (j["rotation"].is_number()) t.SetLocalRotation(j["rotation"].get<float>());
-        else ctx.Error("rotation", "expected degrees");
+        if (j["rotation"].is_number())
+            t.SetLocalRotation(j["rotation"].get<float>());
+        else
+            ctx.Error("rotation", "expected degrees");
     }
     if (j.contains("scale")) {
         Vector3 s;
         if (j["scale"].is_number()) {
             float k = j["scale"].get<float>();
             t.SetLocalScale({k, k, k});
-        } else if (j["scale"].is_array() && j["scale"].size() == 2 && FieldCodec<Vector3>::Read(j["scale"], s, ctx)) {
+        } else if (j["scale"].is_array() && j["scale"].size() == 2 &&
+                   FieldCodec<Vector3>::Read(j["scale"], s, ctx)) {
             t.SetLocalScale({s.x, s.y, 1});
         } else if (FieldCodec<Vector3>::Read(j["scale"], s, ctx)) {
             t.SetLocalScale(s);
@@ -144,7 +159,8 @@ static void ApplyObjectProperties(GameObject& go, const Json& j, LoadContext& ct
     }
 }
 
-std::unique_ptr<GameObject> SceneBuilder::BuildObject(const Json& j, const std::string& parentPath, int depth) {
+std::unique_ptr<GameObject> SceneBuilder::BuildObject(const Json& j, const std::string& parentPath,
+                                                      int depth) {
     if (!j.is_object()) {
         ctx.objectPath = parentPath;
         ctx.Error("", "an object must be a JSON object");
@@ -155,7 +171,8 @@ std::unique_ptr<GameObject> SceneBuilder::BuildObject(const Json& j, const std::
         ctx.Error("", "objects nested too deep");
         return nullptr;
     }
-    std::string name = j.contains("name") && j["name"].is_string() ? j["name"].get<std::string>() : "GameObject";
+    std::string name =
+        j.contains("name") && j["name"].is_string() ? j["name"].get<std::string>() : "GameObject";
     std::string path = Join(parentPath, name);
     ctx.objectPath = path;
 
@@ -171,12 +188,22 @@ std::unique_ptr<GameObject> SceneBuilder::BuildObject(const Json& j, const std::
             ctx.Error("template", "missing template '" + key + "'");
             return nullptr;
         }
+        for (size_t i = 0; i < limits->templates.size(); ++i)
+            if (limits->templates[i].first == t->source) {
+                std::string cycle;
+                for (size_t k = i; k < limits->templates.size(); ++k)
+                    cycle += limits->templates[k].second + " -> ";
+                ctx.Error("template", "template cycle: " + cycle + key);
+                return nullptr;
+            }
         if (depth > MAX_DEPTH / 2) {
-            ctx.Error("template", "templates nested too deep (a template that includes itself?)");
+            ctx.Error("template", "templates nested too deep");
             return nullptr;
         }
-        SceneBuilder sub(t->source);
+        SceneBuilder sub(t->source, limits);
+        limits->templates.emplace_back(t->source, key);
         go = sub.BuildObject(t->root, "", depth + 1);
+        limits->templates.pop_back();
         if (!go) {
             ctx.errorCount += sub.ErrorCount();
             return nullptr;
@@ -186,6 +213,14 @@ std::unique_ptr<GameObject> SceneBuilder::BuildObject(const Json& j, const std::
         ctx.objectPath = path;
         if (!j.contains("name")) path = Join(parentPath, go->name);
     } else {
+        if (limits->objects >= MAX_OBJECTS) {
+            if (!limits->capReported)
+                ctx.Error("", "more than " + std::to_string(MAX_OBJECTS) +
+                                  " objects in one load; the rest is skipped");
+            limits->capReported = true;
+            return nullptr;
+        }
+        ++limits->objects;
         go = std::make_unique<GameObject>(name);
     }
     ApplyObjectProperties(*go, j, ctx);
@@ -249,8 +284,10 @@ void SceneBuilder::ApplyFields(Component& c, const TypeInfo& type, const Json& f
         ctx.field = type.name + "." + key;
         if (key == "enabled") {
             auto* b = dynamic_cast<Behaviour*>(&c);
-            if (b && it.value().is_boolean()) b->SetEnabled(it.value().get<bool>());
-            else ctx.Error(ctx.field, "expected true or false on a behaviour");
+            if (b && it.value().is_boolean())
+                b->SetEnabled(it.value().get<bool>());
+            else
+                ctx.Error(ctx.field, "expected true or false on a behaviour");
             continue;
         }
         const FieldInfo* f = type.FindField(key);
@@ -260,8 +297,9 @@ void SceneBuilder::ApplyFields(Component& c, const TypeInfo& type, const Json& f
         }
         // A field read again (two overrides of it) replaces its storage, so references met in the
         // earlier read would be written through freed memory: the later value wins outright.
-        std::erase_if(ctx.refs,
-                      [&](const LoadContext::PendingRef& r) { return r.owner == &c && r.ownerField == ctx.field; });
+        std::erase_if(ctx.refs, [&](const LoadContext::PendingRef& r) {
+            return r.owner == &c && r.ownerField == ctx.field;
+        });
         ctx.component = &c;
         if (!f->read(c, it.value(), ctx))
             ctx.Error(ctx.field, "wrong value type (" + detail::JsonTypeName(it.value()) + ")");
@@ -379,9 +417,11 @@ namespace {
 void AssignPaths(const GameObject& go, const std::string& path, SaveContext& ctx) {
     ctx.paths[&go] = path;
     const auto& comps = go.Components();
-    for (size_t i = 0; i < comps.size(); ++i) ctx.components[comps[i].get()] = {path, static_cast<int>(i)};
+    for (size_t i = 0; i < comps.size(); ++i)
+        ctx.components[comps[i].get()] = {path, static_cast<int>(i)};
     const auto& ch = go.children();
-    for (size_t i = 0; i < ch.size(); ++i) AssignPaths(*ch[i], path + "." + std::to_string(i), ctx);
+    for (size_t i = 0; i < ch.size(); ++i)
+        AssignPaths(*ch[i], path + "." + std::to_string(i), ctx);
 }
 
 Json WriteObject(const GameObject& go, const SaveContext& ctx) {
@@ -399,21 +439,25 @@ Json WriteObject(const GameObject& go, const SaveContext& ctx) {
         if (c.get() == &go.transform()) continue;
         const TypeInfo* type = Reflection::Of(*c);
         if (!type || !type->factory) {
-            Log::Warning("copy of " + go.Path() + ": component " + typeid(*c).name() + " is not registered and is left out");
+            Log::Warning("copy of " + go.Path() + ": component " + typeid(*c).name() +
+                         " is not registered and is left out");
             continue;
         }
         Json cj = Json::object();
         cj["type"] = type->name;
         if (auto* b = dynamic_cast<const Behaviour*>(c.get())) cj["enabled"] = b->enabled();
         std::vector<const TypeInfo*> chain;
-        for (const TypeInfo* tt = type; tt; tt = tt->Base()) chain.push_back(tt);
+        for (const TypeInfo* tt = type; tt; tt = tt->Base())
+            chain.push_back(tt);
         for (auto it = chain.rbegin(); it != chain.rend(); ++it)
-            for (auto& f : (*it)->fields) cj[f.name] = f.write(*c, ctx);
+            for (auto& f : (*it)->fields)
+                cj[f.name] = f.write(*c, ctx);
         comps.push_back(std::move(cj));
     }
     j["components"] = std::move(comps);
     Json children = Json::array();
-    for (auto& ch : go.children()) children.push_back(WriteObject(*ch, ctx));
+    for (auto& ch : go.children())
+        children.push_back(WriteObject(*ch, ctx));
     j["children"] = std::move(children);
     return j;
 }

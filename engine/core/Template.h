@@ -33,13 +33,28 @@ std::optional<Json> ReadJsonFile(const std::string& path);
 // faulty piece is skipped.
 class SceneBuilder {
 public:
-    explicit SceneBuilder(std::string file) { ctx.file = std::move(file); }
+    // One load builds at most this many objects; the rest is refused with an error.
+    static constexpr size_t MAX_OBJECTS = 50000;
+
+    explicit SceneBuilder(std::string file) : limits(std::make_shared<Limits>()) {
+        ctx.file = std::move(file);
+    }
     std::unique_ptr<GameObject> Build(const Json& object);
     // Resolves the pending references against the roots built so far. Call once, after Build.
     void ResolveReferences(const std::vector<GameObject*>& roots);
     int ErrorCount() const { return ctx.errorCount; }
 
 private:
+    // Shared by a builder and the builders of the templates it instances.
+    struct Limits {
+        std::vector<std::pair<std::string, std::string>> templates; // (source, key) being instanced
+        size_t objects = 0;
+        bool capReported = false;
+    };
+    SceneBuilder(std::string file, std::shared_ptr<Limits> shared) : limits(std::move(shared)) {
+        ctx.file = std::move(file);
+    }
+    std::shared_ptr<Limits> limits;
     std::unique_ptr<GameObject> BuildObject(const Json& j, const std::string& parentPath, int depth);
     void ApplyComponents(GameObject& go, const Json& list);
     void ApplyFields(Component& c, const TypeInfo& type, const Json& fields);

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cassert>
+#include <cmath>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -38,12 +39,16 @@ World::~World() {
     current = this;
     // Objects first (their OnDisable/OnDestroy may still reach modules), then modules. Modules hear
     // of each scene's end first, as in an unload, so they stop delivering into it.
-    for (auto& s : scenes) ForModules([&](WorldModule& m) { m.OnSceneUnloading(*s); });
+    for (auto& s : scenes)
+        ForModules([&](WorldModule& m) { m.OnSceneUnloading(*s); });
     ForModules([&](WorldModule& m) { m.OnSceneUnloading(*ddolScene); });
     for (auto& s : scenes)
-        while (!s->roots.empty()) DetachAndFree(*s->roots.back());
-    while (!ddolScene->roots.empty()) DetachAndFree(*ddolScene->roots.back());
-    for (auto* m : moduleOrder) m->OnObjectsDestroyed();
+        while (!s->roots.empty())
+            DetachAndFree(*s->roots.back());
+    while (!ddolScene->roots.empty())
+        DetachAndFree(*ddolScene->roots.back());
+    for (auto* m : moduleOrder)
+        m->OnObjectsDestroyed();
     moduleOrder.clear();
     // Module destructors may look modules up (to unregister): they find none rather than a half-cleared map.
     auto dying = std::move(modules);
@@ -69,20 +74,22 @@ void World::AddModule(std::type_index type, std::unique_ptr<WorldModule> m) {
     WorldModule* raw = m.get();
     modules.emplace(type, std::move(m));
     moduleOrder.push_back(raw);
-    std::stable_sort(moduleOrder.begin(), moduleOrder.end(), [](auto* a, auto* b) { return a->order < b->order; });
+    std::stable_sort(moduleOrder.begin(), moduleOrder.end(),
+                     [](auto* a, auto* b) { return a->order < b->order; });
 }
 
-template <class F>
-void World::ForModules(F&& f) {
+template <class F> void World::ForModules(F&& f) {
     // Modules may be added from inside a slot; visit the ones present when the slot began.
     auto snapshot = moduleOrder;
-    for (auto* m : snapshot) f(*m);
+    for (auto* m : snapshot)
+        f(*m);
 }
 
 // ---- frame ---------------------------------------------------------------------------------------
 
 void World::StepFrames(int frames, float dt) {
-    for (int i = 0; i < frames; ++i) Step(dt);
+    for (int i = 0; i < frames; ++i)
+        Step(dt);
 }
 
 void World::Step(float realDt) {
@@ -200,9 +207,24 @@ void World::UnregisterBehaviour(Behaviour& b) {
     b.registryIndex = SIZE_MAX;
 }
 
+namespace {
+bool InDyingTree(const GameObject* g) {
+    for (; g; g = g->parent())
+        if (g->IsDying()) return true;
+    return false;
+}
+} // namespace
+
 void World::ActivateComponent(Component& c) {
     if (!c.owner->activeInTree || c.IsDestroyRequested()) return;
     auto* b = dynamic_cast<Behaviour*>(&c);
+    if (!c.awakeCalled && InDyingTree(c.owner)) {
+        // Its OnDestroy pass is over or under way: waking it now would leave it without one.
+        if (b)
+            Log::Error("a behaviour added to " + c.owner->Path() +
+                       " while it is being destroyed is not woken");
+        return;
+    }
     if (!c.awakeCalled) {
         c.awakeCalled = true;
         RunAs(b, [&c, b] {
@@ -215,10 +237,12 @@ void World::ActivateComponent(Component& c) {
     }
     if (b && b->enabledFlag && !b->enableDelivered) {
         b->enableDelivered = true;
+        ++enableHookDepth;
         RunAs(b, [b] {
             b->InternalOnEnable();
             b->OnEnable();
         });
+        --enableHookDepth;
         if (!b->started && !b->startQueued && b->enableDelivered) {
             b->startQueued = true;
             startQueue.emplace_back(b);
@@ -242,10 +266,12 @@ void World::OnDeactivated(GameObject& go) {
         if (auto* b = dynamic_cast<Behaviour*>(&c)) {
             if (b->enableDelivered) {
                 b->enableDelivered = false;
+                ++enableHookDepth;
                 RunAs(b, [b] {
                     b->OnDisable();
                     b->InternalOnDisable();
                 });
+                --enableHookDepth;
             }
         } else if (c.awakeCalled) {
             c.InternalOnDisable();
@@ -292,6 +318,10 @@ GameObject& World::Adopt(std::unique_ptr<GameObject> root, Transform* parent, Sc
         go.UpdateActiveInTree(p.activeInTree);
     } else {
         Scene* s = scene ? scene : activeScene;
+        if (!s) {
+            Log::Error("no open scene for " + go.Path() + "; it goes into a new empty scene");
+            s = activeScene = &NewScene("Untitled", -1);
+        }
         go.parentPtr = nullptr;
         go.SetSceneRecursive(s);
         s->roots.push_back(std::move(root));
@@ -367,9 +397,12 @@ void World::DestroyTree(GameObject& go) {
     std::vector<GameObject*> order;
     std::function<void(GameObject&)> collect = [&](GameObject& g) {
         order.push_back(&g);
-        for (auto& ch : g.childList) collect(*ch);
+        for (auto& ch : g.childList)
+            collect(*ch);
     };
     collect(go);
+    for (auto* g : order)
+        g->dying = true;
     for (auto* g : order) {
         g->destroyRequested = true;
         if (g->activeInTree) OnDeactivated(*g);
@@ -385,7 +418,24 @@ void World::DestroyTree(GameObject& go) {
                 c.InternalOnDestroy();
             });
         }
-    for (auto* g : order) g->activeInTree = false;
+    for (auto* g : order)
+        g->activeInTree = false;
+}
+
+void World::FreeingComponents(GameObject& root, Component* only) {
+    std::vector<Component*> list;
+    if (only) {
+        list.push_back(only);
+    } else {
+        std::function<void(GameObject&)> collect = [&](GameObject& g) {
+            for (auto& c : g.components)
+                list.push_back(c.get());
+            for (auto& ch : g.childList)
+                collect(*ch);
+        };
+        collect(root);
+    }
+    ForModules([&](WorldModule& m) { m.OnComponentsFreeing(list); });
 }
 
 void World::DetachAndFree(GameObject& go) {
@@ -403,6 +453,7 @@ void World::DetachAndFree(GameObject& go) {
     else if (go.scenePtr)
         take(go.scenePtr->roots);
     destroyedThisFrame = true;
+    if (owned) FreeingComponents(go, nullptr);
     owned.reset();
 }
 
@@ -427,10 +478,12 @@ void World::DestroyNow(Object& target) {
             if (b) b->OnDestroy();
             c->InternalOnDestroy();
         });
-    auto it = std::find_if(owner.components.begin(), owner.components.end(), [&](auto& p) { return p.get() == c; });
+    auto it =
+        std::find_if(owner.components.begin(), owner.components.end(), [&](auto& p) { return p.get() == c; });
     if (it != owner.components.end()) {
         auto owned = std::move(*it);
         owner.components.erase(it);
+        FreeingComponents(owner, c);
     }
     destroyedThisFrame = true;
 }
@@ -438,16 +491,20 @@ void World::DestroyNow(Object& target) {
 void World::ForEachObject(const std::function<void(GameObject&)>& fn) const {
     std::function<void(GameObject&)> walk = [&](GameObject& g) {
         fn(g);
-        for (size_t i = 0; i < g.childList.size(); ++i) walk(*g.childList[i]);
+        for (size_t i = 0; i < g.childList.size(); ++i)
+            walk(*g.childList[i]);
     };
     for (auto& s : scenes)
         if (s->loaded)
-            for (size_t i = 0; i < s->roots.size(); ++i) walk(*s->roots[i]);
-    for (size_t i = 0; i < ddolScene->roots.size(); ++i) walk(*ddolScene->roots[i]);
+            for (size_t i = 0; i < s->roots.size(); ++i)
+                walk(*s->roots[i]);
+    for (size_t i = 0; i < ddolScene->roots.size(); ++i)
+        walk(*ddolScene->roots[i]);
 }
 
 GameObject* World::Find(std::string_view nameOrPath) const {
-    while (!nameOrPath.empty() && nameOrPath[0] == '/') nameOrPath.remove_prefix(1);
+    while (!nameOrPath.empty() && nameOrPath[0] == '/')
+        nameOrPath.remove_prefix(1);
     GameObject* found = nullptr;
     size_t slash = nameOrPath.find('/');
     if (slash == std::string_view::npos) {
@@ -498,10 +555,12 @@ bool World::CallMethod(Component& target, const std::string& method, const Messa
     return true;
 }
 
-bool World::SendMessage(GameObject& target, const std::string& method, const MessageArg& arg, SendMessageOptions options) {
+bool World::SendMessage(GameObject& target, const std::string& method, const MessageArg& arg,
+                        SendMessageOptions options) {
     if (!target.activeInTree) return false;
     std::vector<Ref<Component>> receivers;
-    for (auto& c : target.components) receivers.emplace_back(c.get());
+    for (auto& c : target.components)
+        receivers.emplace_back(c.get());
     bool any = false;
     for (auto& r : receivers)
         if (Component* c = r.Get()) any = CallMethod(*c, method, arg) || any;
@@ -522,7 +581,7 @@ void World::CancelInvokes(Behaviour& b, const std::string* method) {
 
 bool World::HasInvoke(const Behaviour& b, const std::string* method) const {
     for (auto& e : invokes)
-        if (!e.cancelled && e.target.Get() == &b && (!method || e.method == *method)) return true;
+        if (!e.cancelled && !e.fired && e.target.Get() == &b && (!method || e.method == *method)) return true;
     return false;
 }
 
@@ -532,34 +591,44 @@ void World::RunDelayedCalls() {
     std::vector<size_t> due;
     for (size_t i = 0; i < invokes.size(); ++i) {
         auto& e = invokes[i];
-        if (!e.cancelled && e.due <= now + 1e-9 && e.frame < frame) due.push_back(i);
+        if (!e.cancelled && !e.fired && e.due <= now + 1e-9 && e.frame < frame) due.push_back(i);
     }
     std::sort(due.begin(), due.end(), [&](size_t a, size_t b) {
-        return invokes[a].due != invokes[b].due ? invokes[a].due < invokes[b].due : invokes[a].seq < invokes[b].seq;
+        return invokes[a].due != invokes[b].due ? invokes[a].due < invokes[b].due
+                                                : invokes[a].seq < invokes[b].seq;
     });
-    // Copy what we run: a call may register new invokes and grow the vector.
-    struct Run {
-        Ref<Behaviour> target;
-        std::string method;
-        uint64_t seq;
+    // Entries stay in seq order (appended with a growing seq, erased in place), so a call found by
+    // seq sees a CancelInvoke made by an earlier call of this same batch.
+    auto entryOf = [this](uint64_t seq) -> InvokeEntry* {
+        auto it = std::lower_bound(invokes.begin(), invokes.end(), seq,
+                                   [](const InvokeEntry& e, uint64_t s) { return e.seq < s; });
+        return it != invokes.end() && it->seq == seq ? &*it : nullptr;
     };
-    std::vector<Run> runs;
-    for (size_t i : due) {
-        auto& e = invokes[i];
-        runs.push_back({e.target, e.method, e.seq});
-        if (e.repeat > 0)
-            e.due += e.repeat;
-        else
-            e.cancelled = true;
-    }
-    for (auto& r : runs) {
-        Behaviour* b = r.target.Get();
+    std::vector<uint64_t> runs;
+    runs.reserve(due.size());
+    for (size_t i : due)
+        runs.push_back(invokes[i].seq);
+    for (uint64_t seq : runs) {
+        InvokeEntry* e = entryOf(seq);
+        if (!e || e->cancelled) continue;
+        if (e->repeat > 0) {
+            // A long frame does not queue up missed repeats: the next call is the first one due
+            // after now, on the original rhythm.
+            e->due += e->repeat;
+            if (e->due <= now + 1e-9) e->due += std::ceil((now + 1e-9 - e->due) / e->repeat) * e->repeat;
+            if (e->due <= now + 1e-9) e->due += e->repeat;
+        } else {
+            e->fired = true;
+        }
+        Ref<Behaviour> target = e->target;
+        const std::string method = e->method; // the entry may move while the call runs
+        Behaviour* b = target.Get();
         if (!b || !b->owner->activeInTree) continue;
-        if (!CallMethod(*b, r.method))
-            Log::Error("Invoke: method '" + r.method + "' could not be called on " + b->owner->Path());
+        if (!CallMethod(*b, method))
+            Log::Error("Invoke: method '" + method + "' could not be called on " + b->owner->Path());
     }
     invokes.erase(std::remove_if(invokes.begin(), invokes.end(),
-                                 [](const InvokeEntry& e) { return e.cancelled || !e.target; }),
+                                 [](const InvokeEntry& e) { return e.cancelled || e.fired || !e.target; }),
                   invokes.end());
 
     auto timed = std::move(timedDestroys);
@@ -600,7 +669,8 @@ const std::vector<SceneEntry>& World::BuildList() {
         return buildList;
     }
     for (auto& e : *doc)
-        if (e.is_object() && e.contains("name") && e["name"].is_string() && e.contains("path") && e["path"].is_string())
+        if (e.is_object() && e.contains("name") && e["name"].is_string() && e.contains("path") &&
+            e["path"].is_string())
             buildList.push_back({e["name"].get<std::string>(), e["path"].get<std::string>()});
         else
             Log::Error("scenes/build.json: an entry needs a \"name\" and a \"path\"");
@@ -659,18 +729,30 @@ std::shared_ptr<AsyncOperation> World::UnloadSceneAsync(const std::string& name)
 
 void World::UnloadSceneNow(Scene& scene) {
     ForModules([&](WorldModule& m) { m.OnSceneUnloading(scene); });
-    while (!scene.roots.empty()) DetachAndFree(*scene.roots.back());
+    while (!scene.roots.empty())
+        DetachAndFree(*scene.roots.back());
     scene.loaded = false;
-    for (auto& cb : std::vector(sceneUnloaded)) cb(scene);
+    for (auto& cb : std::vector(sceneUnloaded))
+        cb(scene);
     auto it = std::find_if(scenes.begin(), scenes.end(), [&](auto& p) { return p.get() == &scene; });
     bool wasActive = activeScene == &scene;
     if (it != scenes.end()) scenes.erase(it);
-    if (wasActive) activeScene = scenes.empty() ? nullptr : scenes.back().get();
+    if (wasActive) {
+        activeScene = nullptr;
+        for (auto& s : scenes)
+            if (s->loaded) activeScene = s.get();
+        if (!activeScene && !scenes.empty()) activeScene = scenes.back().get();
+    }
 }
 
 Scene& World::LoadSceneFromJson(const Json& doc, const std::string& name, const std::string& source) {
     Scene& scene = NewScene(name, -1);
     scene.loaded = false; // objects stay asleep until all are built
+    PopulateScene(scene, doc, source);
+    return scene;
+}
+
+void World::PopulateScene(Scene& scene, const Json& doc, const std::string& source) {
     scene.path = source;
     SceneBuilder builder(source);
     std::vector<std::unique_ptr<GameObject>> roots;
@@ -681,15 +763,31 @@ Scene& World::LoadSceneFromJson(const Json& doc, const std::string& name, const 
         Log::Error(source + ": a scene file needs an \"objects\" list");
     }
     std::vector<GameObject*> raw;
-    for (auto& r : roots) raw.push_back(r.get());
+    for (auto& r : roots)
+        raw.push_back(r.get());
     builder.ResolveReferences(raw);
     for (auto& r : roots) {
         r->SetSceneRecursive(&scene);
         scene.roots.push_back(std::move(r));
     }
     scene.loaded = true;
-    for (size_t i = 0; i < scene.roots.size(); ++i) scene.roots[i]->UpdateActiveInTree(true);
-    return scene;
+    WakeRoots(scene);
+}
+
+void World::WakeRoots(Scene& scene) {
+    // A root's Awake may move, add or destroy roots: walk a snapshot, and wake each one that is
+    // still asleep where it now is (an object already woken by such a move is not woken again).
+    std::vector<Ref<GameObject>> order;
+    order.reserve(scene.roots.size());
+    for (auto& r : scene.roots)
+        order.emplace_back(r.get());
+    for (auto& ref : order) {
+        GameObject* g = ref.Get();
+        if (!g || g->activeInTree) continue;
+        const bool parentActive =
+            g->parentPtr ? g->parentPtr->activeInTree : (g->scenePtr && g->scenePtr->loaded);
+        g->UpdateActiveInTree(parentActive);
+    }
 }
 
 void World::ProcessSceneOps() {
@@ -703,6 +801,12 @@ void World::ProcessSceneOps() {
                 p.op->Finish(false);
                 continue;
             }
+            if (sceneCount() <= 1) {
+                Log::Error("UnloadScene: '" + p.unloadName +
+                           "' is the last open scene; load another one instead");
+                p.op->Finish(false);
+                continue;
+            }
             UnloadSceneNow(*s);
             p.op->Finish(true);
             continue;
@@ -712,7 +816,8 @@ void World::ProcessSceneOps() {
             auto doc = ReadJsonFile(AssetPath(entry.path));
             if (doc) p.doc = std::move(*doc);
             if (!doc) {
-                Log::Error(entry.path + ": scene '" + entry.name + "' could not be read (missing file or bad JSON)");
+                Log::Error(entry.path + ": scene '" + entry.name +
+                           "' could not be read (missing file or bad JSON)");
                 p.op->Finish(false);
                 continue;
             }
@@ -723,16 +828,22 @@ void World::ProcessSceneOps() {
             sceneOps.push_back(std::move(p));
             continue;
         }
+        // The new scene exists (asleep) before anything else happens, so that objects made while
+        // the old scenes go or while its own objects wake land in it.
+        Scene& scene = NewScene(entry.name, p.buildIndex);
+        scene.loaded = false;
+        if (p.mode == LoadSceneMode::Single || !activeScene) activeScene = &scene;
         if (p.mode == LoadSceneMode::Single) {
             auto open = std::vector<Scene*>();
-            for (auto& s : scenes) open.push_back(s.get());
-            for (auto* s : open) UnloadSceneNow(*s);
+            for (auto& s : scenes)
+                if (s.get() != &scene) open.push_back(s.get());
+            for (auto* s : open)
+                UnloadSceneNow(*s);
         }
-        Scene& scene = LoadSceneFromJson(p.doc, entry.name, entry.path);
-        scene.buildIndex = p.buildIndex;
-        if (p.mode == LoadSceneMode::Single || !activeScene) activeScene = &scene;
+        PopulateScene(scene, p.doc, entry.path);
         p.doc = nullptr;
-        for (auto& cb : std::vector(sceneLoaded)) cb(scene, p.mode);
+        for (auto& cb : std::vector(sceneLoaded))
+            cb(scene, p.mode);
         p.op->Finish(true);
     }
 }
@@ -753,12 +864,18 @@ Scene* World::GetSceneAt(int index) const {
     return index >= 0 && index < static_cast<int>(scenes.size()) ? scenes[index].get() : nullptr;
 }
 
-int World::sceneCount() const { return static_cast<int>(scenes.size()); }
+int World::sceneCount() const {
+    return static_cast<int>(scenes.size());
+}
 
 // ---- static helpers ------------------------------------------------------------------------------
 
-GameObject* Instantiate(const Template& tpl, Transform* parent) { return World::Get().Instantiate(tpl, parent); }
-GameObject* Instantiate(const GameObject& original, Transform* parent) { return World::Get().Instantiate(original, parent); }
+GameObject* Instantiate(const Template& tpl, Transform* parent) {
+    return World::Get().Instantiate(tpl, parent);
+}
+GameObject* Instantiate(const GameObject& original, Transform* parent) {
+    return World::Get().Instantiate(original, parent);
+}
 GameObject* Instantiate(const GameObject& original, Vector3 position, float rotation, Transform* parent) {
     GameObject* go = World::Get().Instantiate(original, parent);
     if (go) {
@@ -775,9 +892,14 @@ GameObject* Instantiate(const Template& tpl, Vector3 position, float rotation, T
     }
     return go;
 }
-void Destroy(Object* target, float delaySeconds) { World::Get().Destroy(target, delaySeconds); }
-void DontDestroyOnLoad(GameObject& go) { World::Get().DontDestroyOnLoad(go); }
-bool SendMessage(GameObject& target, const std::string& method, const MessageArg& arg, SendMessageOptions options) {
+void Destroy(Object* target, float delaySeconds) {
+    World::Get().Destroy(target, delaySeconds);
+}
+void DontDestroyOnLoad(GameObject& go) {
+    World::Get().DontDestroyOnLoad(go);
+}
+bool SendMessage(GameObject& target, const std::string& method, const MessageArg& arg,
+                 SendMessageOptions options) {
     return World::Get().SendMessage(target, method, arg, options);
 }
 
@@ -785,21 +907,46 @@ float Time::deltaTime() {
     auto& t = World::Get().time();
     return t.inFixedStep ? t.fixedDeltaTime : t.deltaTime;
 }
-float Time::unscaledDeltaTime() { return World::Get().time().unscaledDeltaTime; }
+float Time::unscaledDeltaTime() {
+    return World::Get().time().unscaledDeltaTime;
+}
 float Time::time() {
     auto& t = World::Get().time();
     return static_cast<float>(t.inFixedStep ? t.fixedTime : t.time);
 }
-float Time::unscaledTime() { return static_cast<float>(World::Get().time().unscaledTime); }
-float Time::realtimeSinceStartup() { return static_cast<float>(World::Get().time().realtime); }
-float Time::fixedDeltaTime() { return World::Get().time().fixedDeltaTime; }
-float Time::fixedTime() { return static_cast<float>(World::Get().time().fixedTime); }
-float Time::timeScale() { return World::Get().time().timeScale; }
-void Time::SetTimeScale(float scale) { World::Get().time().timeScale = std::max(0.0f, scale); }
-uint64_t Time::frameCount() { return World::Get().time().frameCount; }
+float Time::unscaledTime() {
+    return static_cast<float>(World::Get().time().unscaledTime);
+}
+float Time::realtimeSinceStartup() {
+    return static_cast<float>(World::Get().time().realtime);
+}
+float Time::fixedDeltaTime() {
+    return World::Get().time().fixedDeltaTime;
+}
+float Time::fixedTime() {
+    return static_cast<float>(World::Get().time().fixedTime);
+}
+float Time::timeScale() {
+    return World::Get().time().timeScale;
+}
+void Time::SetTimeScale(float scale) {
+    if (!std::isfinite(scale) || scale < 0) {
+        Log::Error("Time.SetTimeScale(" + std::to_string(scale) +
+                   ") refused: the time scale must be a finite number >= 0");
+        return;
+    }
+    World::Get().time().timeScale = scale;
+}
+uint64_t Time::frameCount() {
+    return World::Get().time().frameCount;
+}
 
-void SceneManager::LoadScene(const std::string& name, LoadSceneMode mode) { World::Get().LoadSceneAsync(name, mode); }
-void SceneManager::LoadScene(int buildIndex, LoadSceneMode mode) { World::Get().LoadSceneAsync(buildIndex, mode); }
+void SceneManager::LoadScene(const std::string& name, LoadSceneMode mode) {
+    World::Get().LoadSceneAsync(name, mode);
+}
+void SceneManager::LoadScene(int buildIndex, LoadSceneMode mode) {
+    World::Get().LoadSceneAsync(buildIndex, mode);
+}
 std::shared_ptr<AsyncOperation> SceneManager::LoadSceneAsync(const std::string& name, LoadSceneMode mode) {
     return World::Get().LoadSceneAsync(name, mode);
 }
@@ -809,6 +956,8 @@ std::shared_ptr<AsyncOperation> SceneManager::LoadSceneAsync(int buildIndex, Loa
 std::shared_ptr<AsyncOperation> SceneManager::UnloadSceneAsync(const std::string& name) {
     return World::Get().UnloadSceneAsync(name);
 }
-Scene* SceneManager::GetActiveScene() { return World::Get().ActiveScene(); }
+Scene* SceneManager::GetActiveScene() {
+    return World::Get().ActiveScene();
+}
 
 } // namespace engine

@@ -21,16 +21,18 @@ class WorldModule {
 public:
     virtual ~WorldModule() = default;
     virtual void OnInput() {}
-    virtual void OnPhysicsStep(float dt) {}  // inside each fixed step, after FixedUpdate
-    virtual void OnContinuations() {}        // task continuations; delayed calls follow
+    virtual void OnPhysicsStep(float dt) {} // inside each fixed step, after FixedUpdate
+    virtual void OnContinuations() {}       // task continuations; delayed calls follow
     virtual void OnAnimation() {}
     virtual void OnTweens() {}
     virtual void OnUI() {}
     virtual void OnRender() {}
-    virtual void OnEndOfFrame() {}           // after destruction (preference commits)
-    virtual void OnObjectsDestroyed() {}     // some objects died this frame
+    virtual void OnEndOfFrame() {}       // after destruction (preference commits)
+    virtual void OnObjectsDestroyed() {} // some objects died this frame
+    // These components had their OnDestroy and are about to be freed (still valid here).
+    virtual void OnComponentsFreeing(const std::vector<Component*>&) {}
     virtual void OnSceneUnloading(Scene&) {}
-    int order = 0;                           // lower runs first within a slot
+    int order = 0; // lower runs first within a slot
 };
 
 struct SceneEntry {
@@ -74,8 +76,7 @@ public:
     GameObject* Find(std::string_view nameOrPath) const;
     GameObject* FindWithTag(std::string_view tag) const;
     std::vector<GameObject*> FindGameObjectsWithTag(std::string_view tag) const;
-    template <class T>
-    T* FindObjectOfType(bool includeInactive = false) const {
+    template <class T> T* FindObjectOfType(bool includeInactive = false) const {
         T* found = nullptr;
         ForEachObject([&](GameObject& g) {
             if (found || (!includeInactive && !g.activeInHierarchy())) return;
@@ -83,12 +84,12 @@ public:
         });
         return found;
     }
-    template <class T>
-    std::vector<T*> FindObjectsOfType(bool includeInactive = false) const {
+    template <class T> std::vector<T*> FindObjectsOfType(bool includeInactive = false) const {
         std::vector<T*> out;
         ForEachObject([&](GameObject& g) {
             if (!includeInactive && !g.activeInHierarchy()) return;
-            for (auto* c : g.GetComponents<T>()) out.push_back(c);
+            for (auto* c : g.GetComponents<T>())
+                out.push_back(c);
         });
         return out;
     }
@@ -104,8 +105,10 @@ public:
     void SetBuildList(std::vector<SceneEntry> scenes);
     // The build list; assets/scenes/build.json unless one was set.
     const std::vector<SceneEntry>& BuildList();
-    std::shared_ptr<AsyncOperation> LoadSceneAsync(const std::string& name, LoadSceneMode mode = LoadSceneMode::Single);
-    std::shared_ptr<AsyncOperation> LoadSceneAsync(int buildIndex, LoadSceneMode mode = LoadSceneMode::Single);
+    std::shared_ptr<AsyncOperation> LoadSceneAsync(const std::string& name,
+                                                   LoadSceneMode mode = LoadSceneMode::Single);
+    std::shared_ptr<AsyncOperation> LoadSceneAsync(int buildIndex,
+                                                   LoadSceneMode mode = LoadSceneMode::Single);
     // A scene file outside the build list (the asset catalogue's scenes); `path` is relative to
     // assets/ or absolute. Same timing and activation rules as a build-list load; buildIndex -1.
     std::shared_ptr<AsyncOperation> LoadSceneFileAsync(const std::string& path, const std::string& name,
@@ -124,8 +127,7 @@ public:
     Scene& LoadSceneFromJson(const Json& doc, const std::string& name, const std::string& source = "<json>");
 
     // ---- modules
-    template <class M>
-    M& GetOrAddModule() {
+    template <class M> M& GetOrAddModule() {
         auto it = modules.find(typeid(M));
         if (it != modules.end()) return static_cast<M&>(*it->second);
         auto m = std::make_unique<M>();
@@ -133,8 +135,7 @@ public:
         AddModule(typeid(M), std::move(m));
         return ref;
     }
-    template <class M>
-    M* FindModule() const {
+    template <class M> M* FindModule() const {
         auto it = modules.find(typeid(M));
         return it == modules.end() ? nullptr : static_cast<M*>(it->second.get());
     }
@@ -142,8 +143,7 @@ public:
     // The behaviour whose code is running now (tasks bind to it).
     static Behaviour* CurrentCaller() { return caller; }
     // Runs fn as `b`'s code: sets the caller and turns any exception into a logged one.
-    template <class F>
-    static void RunAs(Behaviour* b, F&& fn) {
+    template <class F> static void RunAs(Behaviour* b, F&& fn) {
         Behaviour* saved = caller;
         caller = b;
         try {
@@ -168,6 +168,8 @@ public:
     void UnregisterBehaviour(Behaviour& b);
 
 private:
+    friend class GameObject;
+    friend class Behaviour;
     struct InvokeEntry {
         Ref<Behaviour> target;
         std::string method;
@@ -176,6 +178,7 @@ private:
         uint64_t frame;
         uint64_t seq;
         bool cancelled = false;
+        bool fired = false; // a one-shot call that ran
     };
     struct TimedDestroy {
         std::shared_ptr<ObjectSlot> target;
@@ -193,8 +196,7 @@ private:
     };
 
     void AddModule(std::type_index type, std::unique_ptr<WorldModule> m);
-    template <class F>
-    void ForModules(F&& f);
+    template <class F> void ForModules(F&& f);
     void FlushStarts();
     void RunPass(void (Behaviour::*hook)());
     void RunDelayedCalls();
@@ -202,8 +204,13 @@ private:
     void DestroyNow(Object& target);
     void DestroyTree(GameObject& go);
     void DetachAndFree(GameObject& go);
+    // Tells the modules which components are about to be freed (one, or a whole tree).
+    void FreeingComponents(GameObject& root, Component* only);
     void ProcessSceneOps();
     void UnloadSceneNow(Scene& scene);
+    // Builds the objects of `doc` into `scene` (asleep until all are built), then wakes every root.
+    void PopulateScene(Scene& scene, const Json& doc, const std::string& source);
+    void WakeRoots(Scene& scene);
     void ActivateComponent(Component& c);
     Scene& NewScene(const std::string& name, int buildIndex);
     Scene* SceneByHandle(uint64_t h) const;
@@ -231,6 +238,7 @@ private:
     std::vector<std::shared_ptr<ObjectSlot>> destroyQueue;
     std::vector<TimedDestroy> timedDestroys;
     bool destroyedThisFrame = false;
+    int enableHookDepth = 0; // inside OnEnable/OnDisable of an activation change
 
     std::map<std::type_index, std::unique_ptr<WorldModule>> modules;
     std::vector<WorldModule*> moduleOrder;
@@ -239,10 +247,13 @@ private:
 // Static helpers over World::Current().
 GameObject* Instantiate(const Template& tpl, Transform* parent = nullptr);
 GameObject* Instantiate(const GameObject& original, Transform* parent = nullptr);
-GameObject* Instantiate(const GameObject& original, Vector3 position, float rotation, Transform* parent = nullptr);
+GameObject* Instantiate(const GameObject& original, Vector3 position, float rotation,
+                        Transform* parent = nullptr);
 GameObject* Instantiate(const Template& tpl, Vector3 position, float rotation, Transform* parent = nullptr);
 void Destroy(Object* target, float delaySeconds = 0);
-inline void Destroy(Object& target, float delaySeconds = 0) { Destroy(&target, delaySeconds); }
+inline void Destroy(Object& target, float delaySeconds = 0) {
+    Destroy(&target, delaySeconds);
+}
 void DontDestroyOnLoad(GameObject& go);
 bool SendMessage(GameObject& target, const std::string& method, const MessageArg& arg = {},
                  SendMessageOptions options = SendMessageOptions::RequireReceiver);
@@ -268,8 +279,10 @@ class SceneManager {
 public:
     static void LoadScene(const std::string& name, LoadSceneMode mode = LoadSceneMode::Single);
     static void LoadScene(int buildIndex, LoadSceneMode mode = LoadSceneMode::Single);
-    static std::shared_ptr<AsyncOperation> LoadSceneAsync(const std::string& name, LoadSceneMode mode = LoadSceneMode::Single);
-    static std::shared_ptr<AsyncOperation> LoadSceneAsync(int buildIndex, LoadSceneMode mode = LoadSceneMode::Single);
+    static std::shared_ptr<AsyncOperation> LoadSceneAsync(const std::string& name,
+                                                          LoadSceneMode mode = LoadSceneMode::Single);
+    static std::shared_ptr<AsyncOperation> LoadSceneAsync(int buildIndex,
+                                                          LoadSceneMode mode = LoadSceneMode::Single);
     static std::shared_ptr<AsyncOperation> UnloadSceneAsync(const std::string& name);
     static Scene* GetActiveScene();
 };

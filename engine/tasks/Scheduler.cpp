@@ -32,7 +32,8 @@ void CancellationSource::Cancel() {
     state->canceled = true;
     auto cbs = std::move(state->callbacks);
     state->callbacks.clear();
-    for (auto& [id, fn] : cbs) fn();
+    for (auto& [id, fn] : cbs)
+        fn();
 }
 
 // ---- scheduler ------------------------------------------------------------------------------------
@@ -55,10 +56,12 @@ void ReportUnobserved(const std::exception_ptr& e) {
     Log::Exception("Unobserved task failure: " + what);
 }
 
-std::shared_ptr<FrameRecord> NewFrame(std::coroutine_handle<> h) {
+std::shared_ptr<FrameRecord> NewFrame(std::coroutine_handle<> h, const Object* self) {
     auto r = std::make_shared<FrameRecord>();
     r->handle = h;
-    if (Behaviour* b = World::CurrentCaller()) {
+    const Behaviour* b = dynamic_cast<const Behaviour*>(self);
+    if (!b) b = World::CurrentCaller();
+    if (b) {
         r->bound = true;
         r->owner = b->Slot();
     }
@@ -78,7 +81,12 @@ void Resume(const WaitNodePtr& node) {
     }
     Behaviour* owner = f.bound ? dynamic_cast<Behaviour*>(f.owner->target) : nullptr;
     auto keep = node->frame; // the frame may finish and drop its record while it runs
+    const bool nested = keep->running;
+    keep->running = true;
     World::RunAs(owner, [&] { keep->handle.resume(); });
+    keep->running = nested;
+    if (!nested && keep->killRequested && keep->alive)
+        if (auto* s = SchedulerOf()) s->Kill(*keep);
 }
 
 void Post(const WaitNodePtr& node) {
@@ -121,6 +129,28 @@ void Scheduler::Track(const std::shared_ptr<detail::FrameRecord>& r) {
     if (live.size() > 64 && live.size() % 64 == 0)
         live.erase(std::remove_if(live.begin(), live.end(), [](auto& w) { return w.expired(); }), live.end());
     live.push_back(r);
+    if (r->bound) {
+        auto& entry = byOwner[r->owner.get()];
+        entry.slot = r->owner;
+        auto& list = entry.frames;
+        if (list.size() >= 16 && (list.size() & (list.size() - 1)) == 0)
+            list.erase(std::remove_if(list.begin(), list.end(), [](auto& w) { return w.expired(); }),
+                       list.end());
+        list.push_back(r);
+    }
+}
+
+void Scheduler::OnComponentsFreeing(const std::vector<Component*>& dying) {
+    // Their routines end now, while their owners' memory is still there for the locals that
+    // unwind (a guard that resets a flag on its owner).
+    for (Component* c : dying) {
+        auto it = byOwner.find(c->Slot().get());
+        if (it == byOwner.end()) continue;
+        auto list = std::move(it->second.frames);
+        byOwner.erase(it);
+        for (auto& w : list)
+            if (auto r = w.lock(); r && r->alive) Kill(*r);
+    }
 }
 
 size_t Scheduler::LiveFrames() const {
@@ -132,6 +162,10 @@ size_t Scheduler::LiveFrames() const {
 
 void Scheduler::Kill(detail::FrameRecord& r) {
     if (!r.alive) return;
+    if (r.running) {
+        r.killRequested = true; // a running frame cannot be destroyed; it ends when it suspends
+        return;
+    }
     r.alive = false;
     r.handle.destroy();
 }
@@ -148,11 +182,13 @@ void Scheduler::OnObjectsDestroyed() {
     auto list = live;
     for (auto& w : list)
         if (auto r = w.lock(); r && r->alive && r->bound && !r->owner->target) Kill(*r);
-    live.erase(std::remove_if(live.begin(), live.end(), [](auto& w) {
-                   auto r = w.lock();
-                   return !r || !r->alive;
-               }),
+    live.erase(std::remove_if(live.begin(), live.end(),
+                              [](auto& w) {
+                                  auto r = w.lock();
+                                  return !r || !r->alive;
+                              }),
                live.end());
+    std::erase_if(byOwner, [](auto& e) { return !e.second.slot->target; });
 }
 
 void Scheduler::DrainReady() {
@@ -179,7 +215,8 @@ void Scheduler::OnContinuations() {
             keepFrames.push_back(std::move(f));
     }
     frames = std::move(keepFrames);
-    for (auto& n : due) detail::Resume(n);
+    for (auto& n : due)
+        detail::Resume(n);
     DrainReady();
 
     const double now = w.time().time, unow = w.time().unscaledTime;
@@ -192,7 +229,8 @@ void Scheduler::OnContinuations() {
     timers = std::move(keepTimers);
     std::sort(dueTimers.begin(), dueTimers.end(),
               [](const Timer& a, const Timer& b) { return a.due != b.due ? a.due < b.due : a.seq < b.seq; });
-    for (auto& t : dueTimers) detail::Resume(t.node);
+    for (auto& t : dueTimers)
+        detail::Resume(t.node);
     DrainReady();
 
     auto preds = std::move(predicates);

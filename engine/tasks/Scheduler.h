@@ -5,6 +5,7 @@
 #include "engine/tasks/Task.h"
 
 #include <deque>
+#include <unordered_map>
 
 namespace engine {
 
@@ -14,6 +15,7 @@ public:
     ~Scheduler() override;
     void OnContinuations() override;
     void OnObjectsDestroyed() override;
+    void OnComponentsFreeing(const std::vector<Component*>& dying) override;
 
     void Post(const detail::WaitNodePtr& n) { ready.push_back(n); }
     void AddFrames(const detail::WaitNodePtr& n, uint64_t frame) { frames.push_back({n, frame}); }
@@ -48,6 +50,12 @@ private:
     std::vector<Timer> timers;
     std::vector<Predicate> predicates;
     std::vector<std::weak_ptr<detail::FrameRecord>> live;
+    // Bound frames by their owner's slot, to end them before the owner is freed.
+    struct OwnedFrames {
+        std::shared_ptr<ObjectSlot> slot; // keeps the key valid
+        std::vector<std::weak_ptr<detail::FrameRecord>> frames;
+    };
+    std::unordered_map<const ObjectSlot*, OwnedFrames> byOwner;
     uint64_t seq = 0;
     uint64_t processedFrame = 0;
     bool shuttingDown = false;

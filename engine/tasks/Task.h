@@ -1,15 +1,17 @@
 #pragma once
 // Asynchronous routines as C++20 coroutines, resumed only on the frame loop.
 //
-// A Task starts eagerly and runs synchronously up to its first real suspension. A task started
-// while a Behaviour's code runs is bound to that behaviour: when the behaviour is destroyed, the
-// task is ended (its frame destroyed, its awaiters see it as cancelled) before it could resume.
+// A Task starts eagerly and runs synchronously up to its first real suspension. A member routine of
+// a component is bound to that component; any other task started while a Behaviour's code runs is
+// bound to that behaviour. When the owner is destroyed, the task is ended (its frame destroyed
+// before the owner is freed, its awaiters see it as cancelled). See engine/tasks/README.md.
 // Cancellation ends a task as Canceled, not as a failure. A failure nobody observes is logged.
 #include "engine/core/Log.h"
 #include "engine/core/Object.h"
 #include "engine/core/Scene.h"
 
 #include <chrono>
+#include <concepts>
 #include <coroutine>
 #include <exception>
 #include <functional>
@@ -85,6 +87,8 @@ struct FrameRecord {
     std::coroutine_handle<> handle;
     bool alive = true;
     bool bound = false;
+    bool running = false;       // inside handle.resume()
+    bool killRequested = false; // its owner went while it ran: ended at its next suspension
     std::shared_ptr<ObjectSlot> owner;
 };
 
@@ -101,8 +105,9 @@ using WaitNodePtr = std::shared_ptr<WaitNode>;
 void Resume(const WaitNodePtr& node);
 // Queues the resumption for the next continuation slot.
 void Post(const WaitNodePtr& node);
-// Registers a new frame (binding it to the running behaviour, if any).
-std::shared_ptr<FrameRecord> NewFrame(std::coroutine_handle<> h);
+// Registers a new frame, bound to `self` when it is a behaviour (a member routine), else to the
+// running behaviour, if any.
+std::shared_ptr<FrameRecord> NewFrame(std::coroutine_handle<> h, const Object* self = nullptr);
 
 void WaitFrames(const WaitNodePtr& node, int frames);
 void WaitYield(const WaitNodePtr& node);
@@ -114,15 +119,13 @@ struct PromiseBase {
     std::shared_ptr<FrameRecord> record;
 };
 
-template <class P>
-WaitNodePtr MakeNode(std::coroutine_handle<P> h) {
+template <class P> WaitNodePtr MakeNode(std::coroutine_handle<P> h) {
     auto n = std::make_shared<WaitNode>();
     n->frame = h.promise().record;
     return n;
 }
 
-template <class T>
-struct TaskState {
+template <class T> struct TaskState {
     TaskStatus status = TaskStatus::Pending;
     std::optional<T> value;
     std::exception_ptr error;
@@ -140,12 +143,12 @@ struct TaskState {
         }
         auto list = std::move(continuations);
         continuations.clear();
-        for (auto& n : list) post ? Post(n) : Resume(n);
+        for (auto& n : list)
+            post ? Post(n) : Resume(n);
     }
 };
 
-template <class S>
-void ForgetState(S* state) {
+template <class S> void ForgetState(S* state) {
     if (!state) return;
     state->forgotten = true;
     if (state->status == TaskStatus::Faulted && !state->observed) {
@@ -156,17 +159,24 @@ void ForgetState(S* state) {
 
 } // namespace detail
 
-template <class T = void>
-class Task;
+template <class T = void> class Task;
 
 namespace detail {
+// Checked through a member, not std::is_base_of: a lambda routine's closure is still incomplete
+// when its promise is made.
 template <class T>
-struct TaskAwaiter {
+concept IsObject = requires(const T& t) {
+    { t.GetInstanceID() } -> std::same_as<uint64_t>;
+    { t.Slot() } -> std::same_as<const std::shared_ptr<ObjectSlot>&>;
+};
+} // namespace detail
+
+namespace detail {
+template <class T> struct TaskAwaiter {
     std::shared_ptr<TaskState<std::conditional_t<std::is_void_v<T>, bool, T>>> state;
     WaitNodePtr node;
     bool await_ready() const { return state->status != TaskStatus::Pending; }
-    template <class P>
-    void await_suspend(std::coroutine_handle<P> h) {
+    template <class P> void await_suspend(std::coroutine_handle<P> h) {
         node = MakeNode(h);
         state->continuations.push_back(node);
     }
@@ -184,8 +194,7 @@ struct TaskAwaiter {
     }
 };
 
-template <class T, class Derived>
-struct TaskPromiseBase : PromiseBase {
+template <class T, class Derived> struct TaskPromiseBase : PromiseBase {
     using StateT = TaskState<std::conditional_t<std::is_void_v<T>, bool, T>>;
     std::shared_ptr<StateT> state = std::make_shared<StateT>();
 
@@ -200,8 +209,7 @@ struct TaskPromiseBase : PromiseBase {
     std::suspend_never initial_suspend() noexcept { return {}; }
     struct FinalAwaiter {
         bool await_ready() noexcept { return false; }
-        template <class P>
-        void await_suspend(std::coroutine_handle<P> h) noexcept {
+        template <class P> void await_suspend(std::coroutine_handle<P> h) noexcept {
             auto st = h.promise().state;
             auto rec = h.promise().record;
             rec->alive = false;
@@ -224,14 +232,20 @@ struct TaskPromiseBase : PromiseBase {
 };
 } // namespace detail
 
-template <class T>
-class Task {
+template <class T> class Task {
 public:
     struct promise_type : detail::TaskPromiseBase<T, promise_type> {
-        promise_type() { this->record = detail::NewFrame(std::coroutine_handle<promise_type>::from_promise(*this)); }
+        promise_type() {
+            this->record = detail::NewFrame(std::coroutine_handle<promise_type>::from_promise(*this));
+        }
+        // A member routine of a component binds to that component, whoever starts it.
+        template <class Self, class... Rest>
+        requires detail::IsObject<Self>
+        explicit promise_type(Self& self, Rest&...) {
+            this->record = detail::NewFrame(std::coroutine_handle<promise_type>::from_promise(*this), &self);
+        }
         Task get_return_object() { return Task(this->state); }
-        template <class U>
-        void return_value(U&& v) {
+        template <class U> void return_value(U&& v) {
             this->state->value.emplace(std::forward<U>(v));
             this->state->status = TaskStatus::Succeeded;
         }
@@ -259,11 +273,17 @@ private:
     std::shared_ptr<State> state;
 };
 
-template <>
-class Task<void> {
+template <> class Task<void> {
 public:
     struct promise_type : detail::TaskPromiseBase<void, promise_type> {
-        promise_type() { this->record = detail::NewFrame(std::coroutine_handle<promise_type>::from_promise(*this)); }
+        promise_type() {
+            this->record = detail::NewFrame(std::coroutine_handle<promise_type>::from_promise(*this));
+        }
+        template <class Self, class... Rest>
+        requires detail::IsObject<Self>
+        explicit promise_type(Self& self, Rest&...) {
+            this->record = detail::NewFrame(std::coroutine_handle<promise_type>::from_promise(*this), &self);
+        }
         Task get_return_object() { return Task(this->state); }
         void return_void() { this->state->status = TaskStatus::Succeeded; }
     };
@@ -289,15 +309,13 @@ private:
 // ---- completion sources -----------------------------------------------------------------------------
 
 // The first result wins; later ones are refused. Awaiters resume inside the call that sets it.
-template <class T = void>
-class CompletionSource {
+template <class T = void> class CompletionSource {
     using V = std::conditional_t<std::is_void_v<T>, bool, T>;
 
 public:
     CompletionSource() : state(std::make_shared<detail::TaskState<V>>()) {}
     Task<T> GetTask() const { return Task<T>(state); }
-    template <class U = V>
-    bool TrySetResult(U&& v = U{}) {
+    template <class U = V> bool TrySetResult(U&& v = U{}) {
         if (state->status != TaskStatus::Pending) return false;
         state->value.emplace(std::forward<U>(v));
         state->status = TaskStatus::Succeeded;
@@ -331,8 +349,7 @@ struct NodeAwaiter {
     WaitNodePtr node;
     NodeAwaiter(CancellationToken t, WaitNodePtr n) : token(std::move(t)), node(std::move(n)) {}
     bool await_ready() const { return token.IsCancellationRequested(); }
-    template <class P>
-    void await_suspend(std::coroutine_handle<P> h) {
+    template <class P> void await_suspend(std::coroutine_handle<P> h) {
         node = MakeNode(h);
         if (token.CanBeCanceled()) {
             std::weak_ptr<WaitNode> weak = node;
@@ -368,19 +385,20 @@ struct YieldAwaiter : NodeAwaiter {
 struct SecondsAwaiter : NodeAwaiter {
     double seconds;
     bool unscaled;
-    SecondsAwaiter(double s, bool u, CancellationToken t) : NodeAwaiter{std::move(t), nullptr}, seconds(s), unscaled(u) {}
+    SecondsAwaiter(double s, bool u, CancellationToken t)
+        : NodeAwaiter{std::move(t), nullptr}, seconds(s), unscaled(u) {}
     void Schedule(const WaitNodePtr& n) override { WaitSeconds(n, seconds, unscaled); }
 };
 struct PredicateAwaiter : NodeAwaiter {
     std::function<bool()> predicate;
-    PredicateAwaiter(std::function<bool()> p, CancellationToken t) : NodeAwaiter{std::move(t), nullptr}, predicate(std::move(p)) {}
+    PredicateAwaiter(std::function<bool()> p, CancellationToken t)
+        : NodeAwaiter{std::move(t), nullptr}, predicate(std::move(p)) {}
     void Schedule(const WaitNodePtr& n) override { WaitPredicate(n, predicate); }
 };
 struct OperationAwaiter {
     std::shared_ptr<AsyncOperation> op;
     bool await_ready() const { return !op || op->isDone(); }
-    template <class P>
-    void await_suspend(std::coroutine_handle<P> h) {
+    template <class P> void await_suspend(std::coroutine_handle<P> h) {
         auto node = MakeNode(h);
         op->OnCompleted([node] { Post(node); });
     }
@@ -406,19 +424,24 @@ inline detail::FramesAwaiter DelayFrame(int frames, CancellationToken token = {}
     return detail::FramesAwaiter(frames < 1 ? 1 : frames, std::move(token));
 }
 // Never resumes in the same frame.
-inline detail::FramesAwaiter NextFrame(CancellationToken token = {}) { return detail::FramesAwaiter(1, std::move(token)); }
+inline detail::FramesAwaiter NextFrame(CancellationToken token = {}) {
+    return detail::FramesAwaiter(1, std::move(token));
+}
 // The next continuation slot: this frame's when called before it, else the next frame's.
-inline detail::YieldAwaiter Yield(CancellationToken token = {}) { return detail::YieldAwaiter(std::move(token)); }
+inline detail::YieldAwaiter Yield(CancellationToken token = {}) {
+    return detail::YieldAwaiter(std::move(token));
+}
 // Tested once per frame, first on the next frame.
 inline detail::PredicateAwaiter WaitUntil(std::function<bool()> predicate, CancellationToken token = {}) {
     return detail::PredicateAwaiter(std::move(predicate), std::move(token));
 }
-inline detail::OperationAwaiter operator co_await(std::shared_ptr<AsyncOperation> op) { return {std::move(op)}; }
+inline detail::OperationAwaiter operator co_await(std::shared_ptr<AsyncOperation> op) {
+    return {std::move(op)};
+}
 
 // Completes when every task has; the first failure (if any) is rethrown after all finished.
 Task<void> WhenAll(std::vector<Task<void>> tasks);
-template <class T>
-Task<std::vector<T>> WhenAll(std::vector<Task<T>> tasks) {
+template <class T> Task<std::vector<T>> WhenAll(std::vector<Task<T>> tasks) {
     std::vector<T> out;
     std::exception_ptr first;
     for (auto& t : tasks) {

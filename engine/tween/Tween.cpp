@@ -213,10 +213,7 @@ void SequenceCore::Rewind() {
 }
 
 bool SequenceCore::TargetsAlive() const {
-    if (!TweenCore::TargetsAlive()) return false;
-    for (auto& it : items)
-        if (it.tween && !it.tween->Alive()) return false;
-    return true;
+    return TweenCore::TargetsAlive(); // an item whose target died is skipped, not the whole timeline
 }
 
 void SequenceCore::OnEnded() {
@@ -251,6 +248,7 @@ void SequenceCore::RenderItems(double pos) {
     auto visit = [&](Item& it) {
         if (it.tween) {
             TweenCore& c = *it.tween;
+            if (!c.Alive()) return;
             if (pos < it.start && !c.started) return;
             double local = std::clamp(pos - it.start, 0.0, c.FullDuration());
             if (local == c.lastRendered) return;

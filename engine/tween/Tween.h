@@ -11,7 +11,8 @@
 //   its first update. Its awaitable completes on completion and on Kill.
 // - A tween whose target (SetTarget, or the object a shortcut like DOMove acts on) or whose creating
 //   behaviour is destroyed is dropped before it touches anything: no setter, no callback runs; its
-//   awaitable completes. Tweens keep running on inactive objects.
+//   awaitable completes. Tweens keep running on inactive objects. A sequence skips such an item and
+//   plays the rest.
 // - Callbacks run as the behaviour that created the tween (exceptions are logged, tasks bind to it).
 #include "engine/core/Math.h"
 #include "engine/core/Object.h"

@@ -13,6 +13,7 @@
 #include "engine/core/Reflection.h"
 #include "engine/core/World.h"
 
+#include <algorithm>
 #include <functional>
 #include <string>
 #include <type_traits>
@@ -53,12 +54,20 @@ public:
     using Token = uint64_t;
 
     // A listener added while a behaviour's code runs belongs to that behaviour: it runs as it
-    // (tasks and tweens it starts bind to it) and never after it was destroyed.
+    // (tasks and tweens it starts bind to it) and never after it was destroyed; then it is dropped.
+    // Added from outside behaviour code, it has no owner unless one is given.
     Token AddListener(Listener listener) {
-        Token t = nextToken++;
         Behaviour* by = World::CurrentCaller();
-        listeners.push_back({t, std::move(listener), by ? by->Slot() : nullptr});
-        return t;
+        return Add(std::move(listener), by ? by->Slot() : nullptr);
+    }
+    // Belongs to `owner`, whoever adds it: never runs after `owner` was destroyed (and runs as it
+    // when it is a behaviour).
+    Token AddListener(Object& owner, Listener listener) { return Add(std::move(listener), owner.Slot()); }
+    // A method of an object belongs to that object.
+    template <class C, class R>
+    requires std::is_base_of_v<Object, C> Token AddListener(C& object, R (C::*method)(Args...)) {
+        C* self = &object;
+        return Add([self, method](Args... a) { (self->*method)(a...); }, object.Slot());
     }
     // Unknown tokens are ignored; safe from inside a listener.
     void RemoveListener(Token token) {
@@ -66,7 +75,11 @@ public:
     }
     // Code listeners only; calls from data stay.
     void RemoveAllListeners() { listeners.clear(); }
-    int ListenerCount() const { return static_cast<int>(listeners.size()); }
+    // Listeners whose owner is gone do not count (they are dropped).
+    int ListenerCount() const {
+        return static_cast<int>(std::count_if(listeners.begin(), listeners.end(),
+                                              [](const Entry& e) { return !e.owner || e.owner->target; }));
+    }
 
     void AddPersistentCall(Component& target, std::string method, MessageArg arg = {}) {
         persistentCalls.push_back({Ref<Component>(&target), std::move(method), std::move(arg)});
@@ -78,6 +91,7 @@ public:
         auto calls = persistentCalls; // a call may change the lists
         for (auto& c : calls)
             detail::InvokePersistent(c, value);
+        std::erase_if(listeners, [](const Entry& e) { return e.owner && !e.owner->target; });
         auto copy = listeners;
         for (auto& entry : copy) {
             if (!entry.fn) continue;
@@ -93,10 +107,17 @@ public:
     std::vector<PersistentCall> persistentCalls;
 
 private:
+    Token Add(Listener listener, std::shared_ptr<ObjectSlot> owner) {
+        // Listeners of dead owners go here too, so an event that never fires does not pile them up.
+        std::erase_if(listeners, [](const Entry& e) { return e.owner && !e.owner->target; });
+        Token t = nextToken++;
+        listeners.push_back({t, std::move(listener), std::move(owner)});
+        return t;
+    }
     struct Entry {
         Token token;
         Listener fn;
-        std::shared_ptr<ObjectSlot> owner; // empty: added outside behaviour code
+        std::shared_ptr<ObjectSlot> owner; // empty: no owner (added outside behaviour code)
     };
     std::vector<Entry> listeners;
     Token nextToken = 1;

@@ -12,8 +12,9 @@
 // Writes go through engine/io: a temporary file renamed over the old one (a crash leaves the old or the
 // new file, never a torn one), and writes of one path land in the order they were started, a queued
 // one superseded by a newer (the newest balance wins). Loads never fail: a missing, short, foreign or
-// damaged file gives T{} and one warning. Frame-loop thread only; the asynchronous ones finish in the
-// frame loop's continuation slot.
+// damaged file gives T{} and one warning, and so does a record with a member of the wrong type (never
+// a half-filled one). Frame-loop thread only; the asynchronous ones finish in the frame loop's
+// continuation slot.
 #include <cstdint>
 #include <optional>
 #include <span>
@@ -93,6 +94,12 @@ private:
         if (!read) {
             engine::Log::Warning("LocalStorage: " + filePath + " holds no save record (" + read.error +
                                  "); using defaults");
+            return T{};
+        }
+        if (read.warnings > 0) {
+            // A half-read record mixes stored and default values: none of it is trusted.
+            engine::Log::Warning("LocalStorage: " + filePath +
+                                 " holds a member of the wrong type; using defaults");
             return T{};
         }
         return envelope.data;

@@ -587,3 +587,25 @@ TEST(Tween, SpriteRendererColourAndFade) {
     EXPECT_NEAR(sr.color.a, 0.5f, 1e-4f);
     EXPECT_EQ(DOKill(sr), 1);
 }
+
+TEST(Sequence, AnItemWhoseTargetDiesIsSkippedAndTheRestPlays) {
+    World world;
+    GameObject& doomed = world.CreateGameObject("Doomed");
+    Probe a{0}, b{0};
+    std::vector<std::string> log;
+    Sequence s = Sequence::Create();
+    s.Append(a.To(1, 1.0f).SetTarget(doomed).OnComplete([&log] { log.push_back("a complete"); }));
+    s.AppendCallback([&log] { log.push_back("cb"); });
+    s.Append(b.To(1, 0.2f).OnComplete([&log] { log.push_back("b complete"); }));
+    s.OnComplete([&log] { log.push_back("seq complete"); });
+    world.Step(DT);
+    Destroy(&doomed);
+    world.Step(DT); // it dies at the end of this frame
+    const float aWhenDying = a.value;
+    EXPECT_GT(aWhenDying, 0.0f);
+    world.StepFrames(20, DT);
+    EXPECT_EQ(a.value, aWhenDying) << "nothing of the dead item runs";
+    EXPECT_EQ(b.value, 1.0f);
+    EXPECT_EQ(log, (std::vector<std::string>{"cb", "b complete", "seq complete"}));
+    EXPECT_FALSE(s.IsActive());
+}

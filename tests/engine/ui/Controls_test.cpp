@@ -352,5 +352,5 @@ TEST_F(Controls, AListenerDiesWithTheBehaviourThatAddedIt) {
     Click({50, 50}); // under ASan a call into the freed listener would fail
     EXPECT_EQ(heard, 1);
     EXPECT_EQ(direct, 2);
-    EXPECT_EQ(b.onClick.ListenerCount(), 2);
+    EXPECT_EQ(b.onClick.ListenerCount(), 1) << "the dead behaviour's listener is dropped";
 }

@@ -258,3 +258,22 @@ TEST(LocalStorage, AsyncSaveFailsItsTaskWhenTheWriteFails) {
     ASSERT_EQ(saved.Status(), engine::TaskStatus::Faulted);
     EXPECT_THROW(saved.Result(), TesmarGames::CoreSystem::SaveDataError);
 }
+
+namespace {
+struct TwoMembers {
+    std::int32_t Gold = 1;
+    std::int32_t Gems = 2;
+    RRS_JSON_FIELDS(TwoMembers, Gold, Gems)
+    bool operator==(const TwoMembers&) const = default;
+};
+} // namespace
+
+TEST(LocalStorage, ARecordWithAMemberOfTheWrongTypeLoadsWhollyAsTheDefault) {
+    GameTestFolder dir;
+    dir.Write("two.dat", SealedFile(R"({"data":{"Gold":500,"Gems":"many"},"deviceId":"abc"})", ShippedKey()));
+    LogCapture cap;
+    EXPECT_EQ(LocalStorage::LoadData<TwoMembers>("two.dat"), TwoMembers{}) << "never 500 gold with default gems";
+    EXPECT_GE(cap.Count(LogType::Warning, "wrong type"), 1);
+    dir.Write("two.dat", SealedFile(R"({"data":{"Gold":500,"Gems":7},"deviceId":"abc"})", ShippedKey()));
+    EXPECT_EQ(LocalStorage::LoadData<TwoMembers>("two.dat"), (TwoMembers{500, 7}));
+}
