@@ -25,21 +25,14 @@ GameObject::~GameObject() {
 
 void GameObject::SetActive(bool value) {
     if (activeFlag == value) return;
-    if (World* w = World::Current(); w && w->enableHookDepth > 0)
-        for (const GameObject* g = this; g; g = g->parentPtr)
-            if (g->changingActive) {
-                Log::Error("SetActive(" + std::string(value ? "true" : "false") + ") on " + Path() +
-                           " refused: called from OnEnable/OnDisable while " + g->Path() +
-                           " is being (de)activated");
-                return;
-            }
+    if (World* w = World::Current(); w && w->enableHookDepth > 0 && changingActive) {
+        Log::Error("SetActive(" + std::string(value ? "true" : "false") + ") on " + Path() +
+                   " refused: called from its own OnEnable/OnDisable while it is being (de)activated");
+        return;
+    }
     activeFlag = value;
     bool parentActive = parentPtr ? parentPtr->activeInTree : (scenePtr && scenePtr->isLoaded());
-    const bool wasChanging = changingActive;
-    changingActive = true;
-    Ref<GameObject> self(this);
     UpdateActiveInTree(parentActive);
-    if (self) changingActive = wasChanging;
 }
 
 void GameObject::UpdateActiveInTree(bool parentActive) {
@@ -48,10 +41,14 @@ void GameObject::UpdateActiveInTree(bool parentActive) {
     activeInTree = now;
     World* w = World::Current();
     if (w) {
+        Ref<GameObject> self(this);
+        const bool was = changingActive;
+        changingActive = true;
         if (now)
             w->OnActivated(*this);
         else
             w->OnDeactivated(*this);
+        if (self) changingActive = was;
     }
     // A callback may have changed our state again; children follow what holds now.
     for (size_t i = 0; i < childList.size(); ++i)

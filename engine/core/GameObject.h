@@ -108,7 +108,7 @@ private:
     bool activeInTree = false; // false until placed in a loaded scene
     bool dontDestroyOnLoad = false;
     bool dying = false;          // its OnDisable/OnDestroy calls are running or done
-    bool changingActive = false; // inside its own activation change
+    bool changingActive = false; // its own OnEnable/OnDisable of an activation change are running
 };
 
 template <class T> T* Component::GetComponent() const {

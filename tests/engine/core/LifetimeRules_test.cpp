@@ -286,12 +286,13 @@ TEST_F(LifetimeRules, SetActiveFromTheHooksOfTheSameChangeIsRefused) {
         Probe::Actions().clear();
         EXPECT_EQ(go.activeSelf(), !c.startActive);
         EXPECT_EQ(go.activeInHierarchy(), !c.startActive);
-        EXPECT_TRUE(child.activeSelf());
-        EXPECT_EQ(cap.Count(LogType::Error, "refused"), 2);
+        EXPECT_FALSE(child.activeSelf()) << "a child's own state may change from its parent's hooks";
+        EXPECT_EQ(cap.Count(LogType::Error, "refused"), 1);
         EXPECT_EQ(Probe::Count("p.OnEnable") + Probe::Count("p.OnDisable"), 1);
         // Outside the hooks it works as ever.
         go.SetActive(c.startActive);
         EXPECT_EQ(go.activeInHierarchy(), c.startActive);
+        child.SetActive(true);
     }
 }
 
