@@ -1,5 +1,7 @@
 #include "GameScripts/GamePlay/Controller/GamePlayController.h"
 
+#include "GameScripts/CallApi/Admob.h"
+
 #include "engine/core/Log.h"
 #include "engine/core/Random.h"
 #include "engine/core/Reflection.h"
@@ -103,7 +105,8 @@ void GamePlayController::OnActiveMissionPanelSucess(bool x) {
 }
 
 void GamePlayController::OfferInterstitial() {
-    // The advertising wrapper joins here once it exists in the game.
+    // Shown only when one is loaded and the advert interval has passed.
+    if (Admob* ads = Admob::instance.Get()) ads->ShowInterstitial();
 }
 
 engine::Ref<engine::ui::CanvasGroup>& GamePlayController::PanelGroup(Panel p) {

@@ -4,7 +4,6 @@
 #include "GameScripts/GamePlay/Mode Play/LongBienBridgeMode.h"
 
 #include "engine/core/Reflection.h"
-#include "engine/locale/Localization.h"
 #include "engine/prefs/PlayerPrefs.h"
 
 #include <algorithm>
@@ -39,9 +38,7 @@ void LongBienBridge::OnDamage(int damage) {
     ChangeHP();
     if (hp <= 0) {
         if (LongBienBridgeMode* mode = LongBienBridgeMode::instance.Get())
-            mode->OnDefeat(engine::Localization::Main().GetLocalizedString(
-                               TurnRaidMode::TEXT_TABLE, "str_title_bridge_broken_nottoplay"),
-                           false);
+            mode->OnDefeat(TurnRaidMode::Localized("str_title_bridge_broken_nottoplay"), false);
     }
 }
 

@@ -4,6 +4,7 @@
 #include "GameScripts/GameManager/GameStateKeys.h"
 #include "GameScripts/GameManager/PPKey.h"
 #include "GameScripts/GamePlay/Controller/GamePlayController.h"
+#include "GameScripts/TesmarGames.LanguageSystem/LocaleHelper.h"
 
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
@@ -11,7 +12,7 @@
 #include "engine/prefs/PlayerPrefs.h"
 
 std::string TurnRaidMode::Localized(const char* key) {
-    return engine::Localization::Main().GetLocalizedString(TEXT_TABLE, key);
+    return LocaleHelper::GetLocale(LocaleHelper::TableIngame, key);
 }
 
 std::string TurnRaidMode::Localized(const char* key, std::int64_t value) {

@@ -52,7 +52,6 @@ public:
     static constexpr int LEVEL_COUNT = 12;
     static constexpr std::int32_t DEPARTURES_PER_TURN = 3;
     static constexpr float END_CHECK_DELAY = 4.0f;
-    static constexpr const char* TEXT_TABLE = "Ingame";
 
     void Start() override;
 
@@ -92,8 +91,13 @@ protected:
     virtual engine::Task<void> TurnSortie() = 0;
 
     int SortieSizeNow() const;
+
+public:
+    // A text of the "Ingame" table, and the same with `value` in place of {0}.
     static std::string Localized(const char* key);
     static std::string Localized(const char* key, std::int64_t value);
+
+protected:
     static void Show(const engine::Ref<engine::ui::Text>& label, const std::string& text);
 
 private:

@@ -4,12 +4,15 @@
 
 #include "../../../GameTestFolder.h"
 
+#include "GameScripts/CallApi/Admob.h"
 #include "engine/audio/AudioClip.h"
 #include "engine/audio/AudioSource.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Random.h"
 #include "engine/core/World.h"
 #include "engine/runtime/Runtime.h"
+#include "engine/runtime/Services.h"
+#include "engine/settings/Settings.h"
 #include "engine/ui/CanvasGroup.h"
 #include "engine/ui/Text.h"
 
@@ -268,6 +271,56 @@ TEST(GamePlayController, AnEmptyPlaylistPlaysNothing) {
     s.Advance(1.0f);
     EXPECT_EQ(s.music->oneShotCount(), 0);
     EXPECT_FALSE(c.IsInvoking("PlayBackGrSound"));
+}
+
+// A local advertising provider whose interstitials load in 0.1 s and close themselves.
+struct WithAdverts : Screen {
+    Admob* ads = nullptr;
+    WithAdverts() {
+        engine::Settings settings = engine::Settings::Main();
+        settings.Merge({{"ads", {{"load_latency_s", 0.1}, {"fill_rate", 1.0}, {"fail_next_loads", 0}}}});
+        engine::Services::Configure(settings, /*headless=*/true);
+        Admob::instance.Reset();
+        ads = &world.CreateGameObject("Admob").AddComponent<Admob>();
+        Advance(0.5f);
+    }
+    ~WithAdverts() { Admob::instance.Reset(); }
+    engine::FullscreenAdKind OnScreen() { return engine::Services::LocalAds()->CurrentFullscreen().kind; }
+    void UntilClosed() {
+        for (int i = 0; i < 1000 && OnScreen() != engine::FullscreenAdKind::None; ++i)
+            world.Step(DT);
+    }
+};
+
+TEST(GamePlayController, BothResultPanelsOfferAnInterstitialBeforeFadingAlsoWhenHiding) {
+    using Show = void (GamePlayController::*)(bool);
+    const struct {
+        Show call;
+        bool x;
+        int panel;
+    } rows[] = {{&GamePlayController::OnActiveMissionPanelFail, false, 1},
+                {&GamePlayController::OnActiveMissionPanelSucess, true, 2},
+                {&GamePlayController::OnActiveMissionPanelFail, true, 1}};
+    for (const auto& r : rows) {
+        WithAdverts s;
+        auto& c = s.Add();
+        ASSERT_TRUE(s.ads->CheckInterstitialIsLoaded());
+        EXPECT_EQ(s.OnScreen(), engine::FullscreenAdKind::None);
+        (c.*r.call)(r.x);
+        EXPECT_EQ(s.OnScreen(), engine::FullscreenAdKind::Interstitial);
+        EXPECT_EQ(s.panels[r.panel]->gameObject().activeSelf(), r.x);
+        s.UntilClosed();
+        s.Advance(0.3f);
+        EXPECT_FLOAT_EQ(s.panels[r.panel]->alpha, r.x ? 1.0f : 0.0f);
+    }
+}
+
+TEST(GamePlayController, TheBriefingPanelOffersNoAdvert) {
+    WithAdverts s;
+    auto& c = s.Add();
+    c.OnActiveMissionPanel(false);
+    c.OnActiveMissionPanel(true);
+    EXPECT_EQ(s.OnScreen(), engine::FullscreenAdKind::None);
 }
 
 } // namespace
