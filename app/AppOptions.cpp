@@ -38,6 +38,8 @@ std::string UsageText() {
            "  --screenshot FILE  save the last frame as PNG when the run ends\n"
            "  --script FILE      run timed input steps (JSON list; see app/ScriptRunner.h)\n"
            "  --scene FILE       open this scene file instead of the first scene of the build list\n"
+           "  --mode M           open mission mode M (0 bridge, 1 campaign, ...) at once, scene M + 3\n"
+           "  --level L          the level that mission starts at (default 1)\n"
            "  --size WxH         window or offscreen size in pixels (default 1280x720)\n"
            "  --help             this text\n";
 }
@@ -87,6 +89,14 @@ bool ParseOptions(int argc, char** argv, AppOptions& o, std::string& error) {
         } else if (a == "--scene") {
             if (!value(v)) return false;
             o.sceneFile = v;
+        } else if (a == "--mode" || a == "--level") {
+            if (!value(v)) return false;
+            long n = 0;
+            if (!ParseLong(v, n) || n > (a == "--mode" ? 3 : 12)) {
+                error = a == "--mode" ? "--mode needs 0 (bridge), 1 (campaign), 2 or 3" : "--level needs 0..12";
+                return false;
+            }
+            (a == "--mode" ? o.mode : o.level) = static_cast<int>(n);
         } else if (a == "--size") {
             if (!value(v)) return false;
             if (!ParseSize(v, o.width, o.height)) {

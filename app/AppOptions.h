@@ -15,6 +15,8 @@ struct AppOptions {
     std::string screenshotFile; // PNG of the last frame, written after the run
     std::string scriptFile;     // timed input steps (app/ScriptRunner.h)
     std::string sceneFile;      // a scene JSON file to open instead of the build list's first scene
+    int mode = -1;              // --mode: open the play scene of this mission mode (build number mode + 3)
+    int level = 1;              // --level: the level (or difficulty) that mission starts at
     int width = 1280;           // window or offscreen size, pixels
     int height = 720;
 };

@@ -13,6 +13,7 @@
 #include "engine/runtime/Runtime.h"
 #include "engine/settings/Settings.h"
 #include "game/StartGame.h"
+#include "GameScripts/GameManager/GMController.h"
 
 #include <filesystem>
 #include <chrono>
@@ -85,8 +86,18 @@ int main(int argc, char** argv) {
     if (!headless && (!options.screenshotFile.empty() || (script && script->HasScreenshots())))
         renderer->SetCaptureFrames(true);
 
-    engine::runtime::Runtime runtime(world, {.headless = headless, .loadFirstScene = options.sceneFile.empty()});
+    const bool directMission = options.mode >= 0;
+    engine::runtime::Runtime runtime(
+        world, {.headless = headless, .loadFirstScene = options.sceneFile.empty() && !directMission});
     StartGame(world);
+    if (directMission) {
+        // As the menu would do before "Loading": mode and level first, then the mission's scene.
+        if (GMController* gm = GMController::instance.Get()) {
+            gm->mode = options.mode;
+            gm->level = options.level;
+        }
+        if (options.sceneFile.empty()) world.LoadSceneAsync(options.mode + 3);
+    }
     if (!options.sceneFile.empty() && !OpenScene(world, options.sceneFile)) return 1;
 
     auto& device = engine::Device::Main();
