@@ -1,5 +1,5 @@
 #!/usr/bin/env python3
-"""Generates the battle music playlist and the briefing's radio voice line under assets/audio/.
+"""Generates the battle music playlist, the briefing's radio voice line and the F-111 engine under assets/audio/.
 
 Each battle clip runs longer than 10 s, because the play screen starts the next clip 10 s before
 the current one ends. Uses the helpers of make_sounds.py; seeded, so a rerun gives the same bytes.
@@ -74,11 +74,25 @@ def radio_voice(rng, rate):
     return normalise([max(-0.5, min(0.5, s * 2.0)) for s in band], 0.8)
 
 
+def jet_engine(rng, rate):
+    # A turbofan roar for looping: filtered noise with a slow swell and a faint whine, edges matched.
+    n = int(rate * 2.0)
+    noise = lowpass([rng.uniform(-1, 1) for _ in range(n)], 0.18)
+    out = []
+    for i in range(n):
+        t = i / rate
+        swell = 0.8 + 0.2 * math.sin(2 * math.pi * t / 2.0)
+        whine = 0.12 * math.sin(2 * math.pi * 1400 * t)
+        out.append((noise[i] * 2.5 + whine) * swell)
+    return normalise(out, 0.6)
+
+
 SOUNDS = [
     ("music/battle_a.wav", theme_a, 8000, 8),
     ("music/battle_b.wav", theme_b, 8000, 8),
     ("music/battle_c.wav", theme_c, 8000, 8),
     ("voice/briefing_call.wav", radio_voice, 8000, 8),
+    ("aircraft/f111_engine.wav", jet_engine, 11025, 8),
 ]
 
 
