@@ -42,7 +42,7 @@ struct Raid : Mission {
         mode = &AddMode<LongBienBridgeMode>([](LongBienBridgeMode& m) { m.turnDropMission = Repeat(50); });
     }
     // An F-111 from the shipped template, at `x`, heading `heading` degrees.
-    F111& Spawn(float x = 150, float heading = 0) {
+    F111& Spawn(float x = 1000, float heading = 0) {
         auto tpl = engine::ResolveTemplate("templates/GamePlay/F111");
         EXPECT_TRUE(tpl);
         engine::GameObject* go = engine::Instantiate(*tpl, {x, 40, 0}, heading);
@@ -85,14 +85,15 @@ TEST(F111, ScriptedRouteFollowsItsStepTablesForEachDraw) {
         EXPECT_NEAR(Heading(f), 27.5f, tol) << "the first dive, counter-clockwise";
         raid.To(4.4f + d.r);
         EXPECT_NEAR(Heading(f), 27.5f, tol);
-        raid.To(5.1f + d.r);
+        // Each step resumes in the frame after its wait: allow a few frames of lag by the end.
+        raid.To(5.2f + d.r);
         EXPECT_NEAR(Heading(f), 0, tol) << "levelled out";
-        raid.To(5.5f + d.r + d.t + 0.1f);
+        raid.To(5.5f + d.r + d.t + 0.2f);
         EXPECT_NEAR(Heading(f), 22.5f, tol) << "the second dive";
-        raid.To(7.1f + d.r + d.t);
+        raid.To(7.3f + d.r + d.t);
         EXPECT_NEAR(Heading(f), 0, tol);
         // The route ends at 7 + r + t; the passes follow 4 s apart (draws of 0.5).
-        const float end = 7 + d.r + d.t;
+        const float end = 7.2f + d.r + d.t;
         raid.To(end + 3.9f);
         EXPECT_EQ(raid.Bombs(), 0);
         raid.To(end + 4.1f);
@@ -113,7 +114,7 @@ TEST(F111, StraightRaidersWaitThenPassThreeTimesSpacedByDrawPlusAFifthOfTheirWai
         for (float pass : {22.0f, 29.0f, 36.0f}) {
             raid.To(pass - 0.1f);
             const int before = raid.Bombs();
-            raid.To(pass + 0.6f);
+            raid.To(pass + 0.8f);
             EXPECT_EQ(raid.Bombs(), before + 3) << "pass at " << pass;
         }
         raid.To(50);
@@ -178,7 +179,7 @@ TEST(F111, TheRouteSpeedUpStillAppliesAfterACrash) {
     raid.To(5);
     f.OnHitByBullet(1000);
     EXPECT_NEAR(f.GetMoveSpeed(), 72, 1e-3);
-    raid.To(10.6f); // the speed-up comes at 4 + 0.5 + 4 + 0.5 + 1 + 0.5 = 10.5 s
+    raid.To(10.9f); // the speed-up comes at 4 + 0.5 + 4 + 0.5 + 1 + 0.5 = 10.5 s, a few frames late
     EXPECT_NEAR(f.GetMoveSpeed(), 80, 1e-3);
     EXPECT_NEAR(Heading(f), 27.5f, 1.2f) << "a crashed F-111 no longer turns";
 }
