@@ -93,7 +93,8 @@ bool ParseOptions(int argc, char** argv, AppOptions& o, std::string& error) {
             if (!value(v)) return false;
             long n = 0;
             if (!ParseLong(v, n) || n > (a == "--mode" ? 3 : 12)) {
-                error = a == "--mode" ? "--mode needs 0 (bridge), 1 (campaign), 2 or 3" : "--level needs 0..12";
+                error =
+                    a == "--mode" ? "--mode needs 0 (bridge), 1 (campaign), 2 or 3" : "--level needs 0..12";
                 return false;
             }
             (a == "--mode" ? o.mode : o.level) = static_cast<int>(n);

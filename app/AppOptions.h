@@ -10,8 +10,8 @@ struct AppOptions {
     bool dumpPrefs = false;
     std::string dataDir;
     std::string settingsFile;
-    long frames = -1;     // stop after this many frames (-1: run until quit)
-    double seconds = -1;  // stop after this much game-loop time
+    long frames = -1;           // stop after this many frames (-1: run until quit)
+    double seconds = -1;        // stop after this much game-loop time
     std::string screenshotFile; // PNG of the last frame, written after the run
     std::string scriptFile;     // timed input steps (app/ScriptRunner.h)
     std::string sceneFile;      // a scene JSON file to open instead of the build list's first scene

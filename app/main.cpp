@@ -1,8 +1,9 @@
 // redriversky: command line, the World, and the frame loop.
+#include "GameScripts/GameManager/GMController.h"
 #include "app/AppOptions.h"
-#include "engine/core/Template.h"
 #include "app/ScriptRunner.h"
 #include "engine/core/Log.h"
+#include "engine/core/Template.h"
 #include "engine/core/World.h"
 #include "engine/device/Device.h"
 #include "engine/input/Input.h"
@@ -13,11 +14,10 @@
 #include "engine/runtime/Runtime.h"
 #include "engine/settings/Settings.h"
 #include "game/StartGame.h"
-#include "GameScripts/GameManager/GMController.h"
 
-#include <filesystem>
 #include <chrono>
 #include <cstdio>
+#include <filesystem>
 #include <fstream>
 #include <iostream>
 
@@ -65,10 +65,10 @@ int main(int argc, char** argv) {
         return 0;
     }
     engine::io::SetDataFolder(options.dataDir.empty() ? engine::io::DataFolder() : options.dataDir);
-    engine::Settings::SetMain(engine::Settings::Load(engine::AssetPath("settings.json"),
-                                                     options.settingsFile.empty()
-                                                         ? std::nullopt
-                                                         : std::optional<std::filesystem::path>(options.settingsFile)));
+    engine::Settings::SetMain(engine::Settings::Load(
+        engine::AssetPath("settings.json"),
+        options.settingsFile.empty() ? std::nullopt
+                                     : std::optional<std::filesystem::path>(options.settingsFile)));
     if (options.dumpPrefs) return engine::runtime::DumpPrefs(std::cout) ? 0 : 1;
 
     engine::World world;

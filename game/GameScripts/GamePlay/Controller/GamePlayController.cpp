@@ -5,6 +5,7 @@
 #include "engine/core/Log.h"
 #include "engine/core/Random.h"
 #include "engine/core/Reflection.h"
+#include "engine/core/World.h"
 #include "engine/tween/Tweens.h"
 #include "engine/ui/UITweens.h"
 
@@ -123,7 +124,8 @@ engine::Ref<engine::ui::CanvasGroup>& GamePlayController::PanelGroup(Panel p) {
 
 void GamePlayController::StartFade(Panel p, bool x) {
     const std::uint64_t request = ++fadeRequests[static_cast<int>(p)];
-    FadePanel(p, x, request).Forget();
+    // Callers may be short-lived (a bomb breaking the bridge): the fade belongs to the play screen.
+    engine::World::RunAs(this, [&] { FadePanel(p, x, request).Forget(); });
 }
 
 engine::Task<void> GamePlayController::FadePanel(Panel p, bool x, std::uint64_t request) {

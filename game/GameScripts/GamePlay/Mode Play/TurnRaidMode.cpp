@@ -8,6 +8,7 @@
 
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
+#include "engine/core/World.h"
 #include "engine/locale/Localization.h"
 #include "engine/prefs/PlayerPrefs.h"
 
@@ -98,7 +99,8 @@ void TurnRaidMode::SpawnAircraft() {
     ++turn;
     Show(txtTurnDropBomb, std::to_string(turn) + "/" + std::to_string(limitTurn));
     if (engine::Animator* banner = animTurnWarning.Get()) banner->SetTrigger("NewTurn");
-    TurnSortie().Forget();
+    // Usually called by a departing aircraft: the sortie must belong to the mode, not end with it.
+    engine::World::RunAs(this, [this] { TurnSortie().Forget(); });
 }
 
 void TurnRaidMode::OnOverTurn() {

@@ -71,9 +71,7 @@ float Heading(const F111& f) {
 }
 
 TEST(F111, ScriptedRouteFollowsItsStepTablesForEachDraw) {
-    const struct {
-        float r, t;
-    } draws[] = {{3, 0.5f}, {5, 1.5f}, {4, 1}};
+    const struct { float r, t; } draws[] = {{3, 0.5f}, {5, 1.5f}, {4, 1}};
     for (const auto& d : draws) {
         Raid raid;
         Draws script({SCRIPTED, Unit(d.r, 3, 5), Unit(d.t, 0.5, 1.5)});

@@ -39,6 +39,17 @@ inline void Depart(TurnRaidMode& mode) {
         --mode.aircraftDestroyed;
 }
 
+// Runs `action` in its first Update, as an aircraft or a bomb would, then removes itself.
+class ShortLived : public engine::Behaviour {
+public:
+    std::function<void()> action;
+    void Update() override {
+        if (action) action();
+        action = nullptr;
+        engine::Destroy(&gameObject());
+    }
+};
+
 struct Mission {
     GameTestFolder folder;
     engine::World world;
@@ -128,6 +139,9 @@ struct Mission {
             if (g.name.rfind("Raider", 0) == 0 && !g.IsDestroyRequested()) out.push_back(&g);
         });
         return out;
+    }
+    void FromShortLived(std::function<void()> action) {
+        world.CreateGameObject("ShortLived").AddComponent<ShortLived>().action = std::move(action);
     }
     void Advance(float seconds) { world.StepFrames(static_cast<int>(seconds / DT + 0.5f), DT); }
     static int Balance() { return engine::PlayerPrefs::GetInt(PPKey::PlayerData::Tesmar_Point); }

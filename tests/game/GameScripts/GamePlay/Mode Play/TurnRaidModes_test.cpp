@@ -79,6 +79,32 @@ TEST(OstraMode, LevelSevenSendsFourB52sAndTheFourthCountsTowardsTheNextTurn) {
     EXPECT_EQ(m.Raiders().size(), 8u);
 }
 
+TEST(OstraMode, ATurnStartedByADepartingAircraftOutlivesIt) {
+    Mission m(1, 1);
+    auto& mode = m.AddMode<OstraMode>();
+    m.world.Step(DT);
+    Depart(mode);
+    Depart(mode);
+    m.FromShortLived([&] { Depart(mode); });
+    m.Advance(0.1f);
+    EXPECT_EQ(mode.turn, 2);
+    m.Advance(8.2f);
+    EXPECT_EQ(m.Raiders().size(), 6u) << "the whole second sortie";
+}
+
+TEST(LongBienBridge, ABreakingHitFromAShortLivedBombStillShowsTheFailurePanel) {
+    Mission m(0, 1);
+    engine::PlayerPrefs::SetInt(PPKey::LevelData::LongBienBridge_Percent, 10);
+    auto& go = m.world.CreateGameObject("Bridge");
+    auto& bridge = go.AddComponent<LongBienBridge>();
+    m.AddMode<LongBienBridgeMode>();
+    m.world.Step(DT);
+    m.FromShortLived([&] { bridge.OnDamage(10); });
+    m.Advance(0.5f);
+    EXPECT_TRUE(m.failPanel->gameObject().activeSelf());
+    EXPECT_FLOAT_EQ(m.failPanel->alpha, 1.0f) << "the fade ran to its end";
+}
+
 TEST(TurnRaidMode, SortieSizeRisesAtLevelsSevenAndTen) {
     const int expected[12] = {3, 3, 3, 3, 3, 3, 4, 4, 4, 5, 5, 5};
     for (int level = 1; level <= 12; ++level)
