@@ -104,6 +104,36 @@ TEST(MissionScenes, EachModeHasTwelveSoundLevels) {
                                     });
 }
 
+TEST(MissionRun, CampaignLevelOneWonByShootingEveryBomber) {
+    Played run("Ostra", 1);
+    const int balance = engine::PlayerPrefs::GetInt(PPKey::PlayerData::Tesmar_Point);
+    run.CloseBriefing();
+    auto shootAll = [&] {
+        for (auto* a : run.world.FindObjectsOfType<AircraftHorizontalView>())
+            if (a->isBomber && !a->isCrashed && a->transform().position().x < 200) a->OnHitByBullet(1 << 20);
+    };
+    ASSERT_TRUE(run.Until([&] { return run.Shown("PnlMissionSuccess"); }, 240, shootAll));
+    EXPECT_FALSE(run.Shown("PnlMissionFail"));
+    auto* screen = GamePlayController::instance.Get();
+    ASSERT_NE(screen, nullptr);
+    EXPECT_GE(screen->b52Dropped, 4) << "the level's goal";
+    EXPECT_LE(screen->b52Dropped, 9) << "three turns of three";
+    // The reward counts the kills at the moment of victory.
+    EXPECT_GE(engine::PlayerPrefs::GetInt(PPKey::PlayerData::Tesmar_Point), balance + 20 * 4);
+    EXPECT_EQ(engine::PlayerPrefs::GetInt("mode=1&&level=2"), 1);
+    EXPECT_EQ(run.log.Errors(), 0);
+}
+
+TEST(MissionRun, CampaignLevelOneLostWhenNoBomberFalls) {
+    Played run("Ostra", 1);
+    run.CloseBriefing();
+    ASSERT_TRUE(run.Until([&] { return run.Shown("PnlMissionFail"); }, 400));
+    EXPECT_FALSE(run.Shown("PnlMissionSuccess"));
+    EXPECT_EQ(GamePlayController::instance->b52Dropped, 0);
+    EXPECT_TRUE(run.world.Find("Canvas/PnlMissionFail/Panel/BtnPlayAgain")->GetComponent<engine::ui::Button>()->interactable());
+    EXPECT_EQ(engine::PlayerPrefs::GetInt("mode=1&&level=2"), 0);
+}
+
 TEST(MissionRun, BridgeLevelOneWonByShootingEveryRaider) {
     Played run("LongBienBridge", 1);
     run.CloseBriefing();
