@@ -5,6 +5,7 @@
 
 #include "UINavigator/UINavigator/Popup/Alert/Alert.h"
 #include "UINavigator/UINavigator/Popup/Alert/AlertContainer.h"
+#include "UINavigator/UINavigator/Popup/Modal/ModalContainer.h"
 
 #include "engine/core/GameObject.h"
 #include "engine/render/Camera.h"
@@ -97,5 +98,46 @@ TEST_P(DialogShot, ShowsThePanelOverTheDimmedBackdrop) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Languages, DialogShot, ::testing::Values("en", "vi"));
+
+} // namespace
+
+namespace {
+
+// The shipped modal, open over its overlay, with its title and close button.
+TEST(ModalShot, ShowsThePanelTitleAndCloseButton) {
+    UINavigatorWorld w;
+    auto renderer = engine::RenderBackend::CreateHeadless(W, H);
+    ASSERT_TRUE(renderer);
+    engine::RenderSystem::Get().SetRenderer(renderer);
+    engine::RenderSystem::Get().SetScreenSize(W, H);
+    auto& cam = w.world.CreateGameObject("Main Camera");
+    cam.tag = "MainCamera";
+    cam.transform().SetPosition({0, 0, -10});
+    cam.AddComponent<engine::Camera>().backgroundColor = {0.42f, 0.48f, 0.55f, 1};
+    TesmarGames::Core::UINavigator::ModalContainer::stackModal.clear();
+    auto tpl = engine::Addressables::ResolveTemplate("prefab_modal_container");
+    ASSERT_TRUE(tpl);
+    engine::Instantiate(*tpl, &w.Canvas().transform());
+    auto open = TesmarGames::Core::UINavigator::ModalContainer::Show("prefab_modal", "Collection");
+    w.Advance(0.8f);
+    ASSERT_TRUE(open.IsCompleted());
+
+    std::vector<uint8_t> px;
+    int width = 0, height = 0;
+    ASSERT_TRUE(renderer->ReadPixels(px, width, height));
+    const std::string dir = std::string(RRS_BINARY_DIR) + "/screenshots";
+    std::filesystem::create_directories(dir);
+    EXPECT_TRUE(renderer->SavePNG(dir + "/modal.png"));
+    auto at = [&](float cx, float cy) {
+        int x = static_cast<int>(W / 2 + cx * S), y = static_cast<int>(H / 2 + cy * S);
+        size_t i = (static_cast<size_t>(H - 1 - y) * W + x) * 4;
+        return Rgb{px[i], px[i + 1], px[i + 2]};
+    };
+    Rgb panel = at(-400, -100), close = at(600 - 64 - 40, 360 - 64 - 40), corner = at(-900, -500);
+    EXPECT_NEAR(panel.r, 0x2c, 8);
+    EXPECT_NEAR(panel.g, 0x31, 8);
+    EXPECT_NEAR(close.r, 0x5a, 8) << "the close button's fill in the top-right corner";
+    EXPECT_LT(corner.r + corner.g + corner.b, (107 + 122 + 140) / 2) << "the overlay dims what is behind";
+}
 
 } // namespace
