@@ -1,0 +1,15 @@
+#pragma once
+// The edge (or corner) of a canvas a sheet slides to.
+#include <cstdint>
+
+enum class ScreenPosition : int32_t {
+    TOP = 0,
+    BOTTOM = 1,
+    LEFT = 2,
+    RIGHT = 3,
+    TOPLEFT = 4,
+    TOPRIGHT = 5,
+    BOTTOMLEFT = 6,
+    BOTTOMRIGHT = 7,
+    NONE = 8
+};
