@@ -13,7 +13,6 @@
 #include "engine/render/RenderSystem.h"
 #include "engine/runtime/Runtime.h"
 #include "engine/settings/Settings.h"
-#include "game/StartGame.h"
 
 #include <chrono>
 #include <cstdio>
@@ -22,6 +21,9 @@
 #include <iostream>
 
 namespace {
+
+// The long-lived objects, which the intro scene brings in a normal start.
+constexpr const char* LONG_LIVED_TEMPLATE = "templates/GameManager";
 
 // The window, or the offscreen target when asked for (or when no display exists).
 std::shared_ptr<engine::Renderer> MakeRenderer(const app::AppOptions& options, bool& headless) {
@@ -89,9 +91,11 @@ int main(int argc, char** argv) {
     const bool directMission = options.mode >= 0;
     engine::runtime::Runtime runtime(
         world, {.headless = headless, .loadFirstScene = options.sceneFile.empty() && !directMission});
-    StartGame(world);
     if (directMission) {
-        // As the menu would do before "Loading": mode and level first, then the mission's scene.
+        // A mission opened directly skips the intro, which brings the long-lived objects: make them
+        // here, then mode and level as the menu would set them before "Loading".
+        if (const engine::TemplateRef tpl = engine::ResolveTemplate(LONG_LIVED_TEMPLATE))
+            world.Instantiate(*tpl);
         if (GMController* gm = GMController::instance.Get()) {
             gm->mode = options.mode;
             gm->level = options.level;
