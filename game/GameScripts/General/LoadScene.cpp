@@ -1,5 +1,6 @@
 #include "GameScripts/General/LoadScene.h"
 
+#include "GameScripts/CallApi/Admob.h"
 #include "GameScripts/GameManager/GMController.h"
 #include "engine/core/Log.h"
 #include "engine/core/Reflection.h"
@@ -29,7 +30,10 @@ std::string LoadScene::ProgressLabel(float loadProgress) {
 }
 
 void LoadScene::Start() {
-    // >>> The banner is hidden and an interstitial offered here once the advert wrapper exists.
+    if (Admob* ads = Admob::instance.Get()) {
+        ads->HideBannerAd();
+        ads->ShowInterstitial();
+    }
     if (GMController::instance) sceneID = SceneForMode(GMController::instance->mode);
     AsyncLoad().Forget();
 }

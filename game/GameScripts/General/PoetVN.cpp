@@ -1,9 +1,8 @@
 #include "GameScripts/General/PoetVN.h"
 
+#include "GameScripts/TesmarGames.LanguageSystem/LocaleHelper.h"
+#include "engine/core/Random.h"
 #include "engine/core/Reflection.h"
-#include "engine/locale/Localization.h"
-
-#include <random>
 
 namespace {
 
@@ -57,16 +56,14 @@ std::string PoetVN::Layout(const std::vector<std::string>& lines, const std::str
 }
 
 void PoetVN::Awake() {
-    auto& loc = engine::Localization::Main();
     lstPoet.clear();
     for (int i = 0; i < POET_COUNT; ++i)
-        lstPoet.push_back(Layout(SplitLines(loc.GetLocalizedString(TABLE, LinesKey(i))),
-                                 loc.GetLocalizedString(TABLE, AttributionKey(i)), AttributionSize(i)));
+        lstPoet.push_back(Layout(SplitLines(LocaleHelper::GetLocale(TABLE, LinesKey(i))),
+                                 LocaleHelper::GetLocale(TABLE, AttributionKey(i)), AttributionSize(i)));
 }
 
 void PoetVN::Start() {
-    static std::mt19937 rng{std::random_device{}()};
     if (!txtPoet || lstPoet.empty()) return;
-    std::uniform_int_distribution<int> pick(0, static_cast<int>(lstPoet.size()) - 1);
-    txtPoet->SetText(lstPoet[static_cast<size_t>(pick(rng))]);
+    txtPoet->SetText(
+        lstPoet[static_cast<size_t>(engine::Random::Range(0, static_cast<int>(lstPoet.size())))]);
 }

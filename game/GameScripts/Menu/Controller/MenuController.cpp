@@ -1,13 +1,14 @@
 #include "GameScripts/Menu/Controller/MenuController.h"
 
+#include "GameScripts/CallApi/Admob.h"
 #include "GameScripts/GameManager/GMController.h"
 #include "GameScripts/GameManager/PPKey.h"
 #include "GameScripts/Menu/LevelPlay/LevelPlayManager.h"
+#include "GameScripts/TesmarGames.LanguageSystem/LocaleHelper.h"
 #include "GameScripts/Ultils/NumberUtils.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
 #include "engine/core/Reflection.h"
-#include "engine/locale/Localization.h"
 #include "engine/prefs/PlayerPrefs.h"
 #include "engine/tween/Tweens.h"
 #include "engine/ui/UITweens.h"
@@ -27,6 +28,7 @@ const bool registered =
         t.Field("panelVanchuyen", &MenuController::panelVanchuyen);
         t.Field("txtTesmarPoint", &MenuController::txtTesmarPoint);
         t.Field("btnTesmarPoint", &MenuController::btnTesmarPoint);
+        t.Field("eventAdLoadedAction", &MenuController::eventAdLoadedAction);
         t.Method("OnChoiceModePlay", &MenuController::OnChoiceModePlay);
         t.Method("OnPressButtonPlay", &MenuController::OnPressButtonPlay);
         t.Method("ClosePanel", &MenuController::ClosePanel);
@@ -40,7 +42,7 @@ const bool registered =
 void MenuController::ShowDialog(const std::string& table, const std::string& key, DialogButton,
                                 const std::string&) {
     // >>> AlertContainer.Alert("prefab_dialog", "", content, label) once the dialogs exist.
-    engine::Log::Warning("MenuController: " + engine::Localization::Main().GetLocalizedString(table, key));
+    engine::Log::Warning("MenuController: " + LocaleHelper::GetLocale(table, key));
 }
 
 std::string MenuController::BalanceText() {
@@ -51,10 +53,20 @@ void MenuController::Awake() {
     if (!instance) instance = this;
 }
 
+void MenuController::OnEnable() {
+    if (eventAdLoadedAction) eventAdLoadedAction->Sub(*this, &MenuController::AdRewardActive);
+}
+
+void MenuController::OnDisable() {
+    if (eventAdLoadedAction) eventAdLoadedAction->UnSub(*this, &MenuController::AdRewardActive);
+}
+
 void MenuController::Start() {
     if (txtTesmarPoint) txtTesmarPoint->SetText(BalanceText());
     prevMode = -1;
-    // >>> btnTesmarPoint interactable when the advert wrapper holds a loaded rewarded advert.
+    // Without the wrapper or a loaded advert the button keeps its scene state.
+    if (Admob* ads = Admob::instance.Get(); ads && ads->CheckRewardIsLoaded() && btnTesmarPoint)
+        btnTesmarPoint->SetInteractable(true);
 }
 
 void MenuController::PlayClip(const engine::AudioClipRef& clip) {
@@ -131,7 +143,8 @@ engine::Task<void> MenuController::OpenPanel(bool x) {
 }
 
 void MenuController::OnPressRewardTesmarPoint() {
-    // >>> Admob.ShowReward(AcceptAdbmobReward) once the advert wrapper exists; nothing without it.
+    // The reward is a static function: it credits the store even if the menu is gone by then.
+    if (Admob* ads = Admob::instance.Get()) ads->ShowReward(&MenuController::AcceptAdbmobReward);
 }
 
 void MenuController::AcceptAdbmobReward() {

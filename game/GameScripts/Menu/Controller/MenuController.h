@@ -4,6 +4,7 @@
 // level go to the game state; the level choice (LevelPlayManager) builds the grids.
 // Frame-loop thread only. The advert's reward may arrive after the menu is gone: it is credited to
 // the store all the same and only a live menu's label is refreshed.
+#include "GameScripts/Events/EventAdLoadedAction.h"
 #include "engine/animation/Animator.h"
 #include "engine/audio/AudioClip.h"
 #include "engine/audio/AudioSource.h"
@@ -15,6 +16,7 @@
 #include "engine/ui/Text.h"
 
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -33,6 +35,8 @@ public:
     engine::Ref<engine::ui::Button> btnTesmarPoint;
     // The mode whose button is shown active; -1 for none.
     std::int32_t prevMode = -1;
+    // The shared rewarded-advert availability event.
+    std::shared_ptr<EventAdLoadedAction> eventAdLoadedAction;
 
     static constexpr int REWARD_POINTS = 4000;
     static constexpr float PANEL_SECONDS = 0.15f;
@@ -44,6 +48,8 @@ public:
                            const std::string& label);
 
     void Awake() override;
+    void OnEnable() override;
+    void OnDisable() override;
     void Start() override;
 
     void OnChoiceModePlay(int i);

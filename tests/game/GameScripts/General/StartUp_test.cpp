@@ -306,7 +306,7 @@ TEST(PoetVN, TwelveQuotationsInEveryLanguageShownEquallyOften) {
         ASSERT_EQ(poet.lstPoet.size(), 12u);
         for (int i = 0; i < 12; ++i) {
             const std::string& text = poet.lstPoet[static_cast<size_t>(i)];
-            EXPECT_EQ(text.find("[Menu/"), std::string::npos) << "quotation " << i + 1 << " is missing";
+            EXPECT_EQ(text.find("str_poet_"), std::string::npos) << "quotation " << i + 1 << " is missing";
             EXPECT_EQ(text.rfind("\r\n        \u201C", 0), 0u) << text;
             EXPECT_NE(text.find("<size=" + std::to_string(PoetVN::AttributionSize(i)) + ">("),
                       std::string::npos)
