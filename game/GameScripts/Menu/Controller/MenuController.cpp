@@ -6,6 +6,7 @@
 #include "GameScripts/Menu/LevelPlay/LevelPlayManager.h"
 #include "GameScripts/TesmarGames.LanguageSystem/LocaleHelper.h"
 #include "GameScripts/Ultils/NumberUtils.h"
+#include "UINavigator/UINavigator/Popup/Alert/AlertContainer.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
 #include "engine/core/Reflection.h"
@@ -39,10 +40,16 @@ const bool registered =
 
 } // namespace
 
-void MenuController::ShowDialog(const std::string& table, const std::string& key, DialogButton,
-                                const std::string&) {
-    // >>> AlertContainer.Alert("prefab_dialog", "", content, label) once the dialogs exist.
-    engine::Log::Warning("MenuController: " + LocaleHelper::GetLocale(table, key));
+void MenuController::ShowDialog(const std::string& table, const std::string& key, DialogButton button,
+                                const std::string& label) {
+    using TesmarGames::Core::UINavigator::AlertContainer;
+    using TesmarGames::Core::UINavigator::AlertText;
+    const std::string content = LocaleHelper::GetLocale(table, key);
+    if (button == DialogButton::Neutral)
+        AlertContainer::Alert(DIALOG_TEMPLATE, "", content, AlertText(label));
+    else
+        AlertContainer::Alert(DIALOG_TEMPLATE, "", content, nullptr, AlertText(), AlertText(label),
+                              AlertText());
 }
 
 std::string MenuController::BalanceText() {

@@ -41,6 +41,7 @@ public:
     static constexpr int REWARD_POINTS = 4000;
     static constexpr float PANEL_SECONDS = 0.15f;
     static constexpr float PANEL_CLOSED_SCALE = 0.5f;
+    static constexpr const char* DIALOG_TEMPLATE = "prefab_dialog";
 
     enum class DialogButton { Neutral, Negative };
     // A one-button dialog with an empty title and a localised content text.

@@ -116,7 +116,9 @@ void LevelPlayManager::OnPressBtnChoiceLevelAF(int mode, int level) {
 }
 
 void LevelPlayManager::OnPressBtnGoToPlay() {
-    const int mode = GMController::instance ? GMController::instance->mode : 0;
+    // Without the game state no mission can start: the mode and level would be lost.
+    if (!GMController::instance) return;
+    const int mode = GMController::instance->mode;
     if (mode == 0 && StoredBridge() <= 0) return;
     if (mode == 2 && engine::PlayerPrefs::GetInt(PPKey::PlayerData::Mig21_Count, 0) <= 0) {
         MenuController::ShowDialog("Ingame", "str_title_not_enough_mig21",

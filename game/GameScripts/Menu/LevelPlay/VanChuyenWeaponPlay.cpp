@@ -31,10 +31,9 @@ void VanChuyenWeaponPlay::Awake() {
 void VanChuyenWeaponPlay::OnPlay() {
     for (const VanChuyenDataToggle& entry : levelToggle) {
         if (!entry.toggle || !entry.toggle->isOn()) continue;
-        if (GMController::instance) {
-            GMController::instance->mode = TRANSPORT_MODE;
-            GMController::instance->level = static_cast<int>(entry.level);
-        }
+        if (!GMController::instance) return;
+        GMController::instance->mode = TRANSPORT_MODE;
+        GMController::instance->level = static_cast<int>(entry.level);
         engine::SceneManager::LoadSceneAsync(GMController::LOADING_SCENE, engine::LoadSceneMode::Single);
         return;
     }
