@@ -6,6 +6,7 @@
 // the store all the same and only a live menu's label is refreshed.
 #include "GameScripts/Events/EventAdLoadedAction.h"
 #include "engine/animation/Animator.h"
+#include "engine/assets/DataAsset.h"
 #include "engine/audio/AudioClip.h"
 #include "engine/audio/AudioSource.h"
 #include "engine/core/Component.h"
@@ -16,7 +17,6 @@
 #include "engine/ui/Text.h"
 
 #include <cstdint>
-#include <memory>
 #include <string>
 #include <vector>
 
@@ -36,7 +36,7 @@ public:
     // The mode whose button is shown active; -1 for none.
     std::int32_t prevMode = -1;
     // The shared rewarded-advert availability event.
-    std::shared_ptr<EventAdLoadedAction> eventAdLoadedAction;
+    engine::DataRef<EventAdLoadedAction> eventAdLoadedAction;
 
     static constexpr int REWARD_POINTS = 4000;
     static constexpr float PANEL_SECONDS = 0.15f;

@@ -219,14 +219,19 @@ TEST(Menu, TheAdvertRewardPaysEvenAfterTheMenuIsGone) {
     EXPECT_EQ(PlayerPrefs::GetInt(PPKey::PlayerData::Tesmar_Point), before + 4000);
     EXPECT_EQ(run.Menu().txtTesmarPoint->text().value_or(""), std::to_string(before + 4000));
 
-    run.Menu().AdRewardActive(true);
+    // The button follows the shared availability event the menu listens to.
+    auto event = engine::DataRef<EventAdLoadedAction>::Resolve("data/events/AdLoaded");
+    ASSERT_TRUE(event);
+    EXPECT_EQ(run.Menu().eventAdLoadedAction.Get(), event.Get());
+    event->Excute(true);
     EXPECT_TRUE(run.Menu().btnTesmarPoint->interactable());
-    run.Menu().AdRewardActive(false);
+    event->Excute(false);
     EXPECT_FALSE(run.Menu().btnTesmarPoint->interactable());
 
     engine::Destroy(run.Menu().gameObject());
     run.Frames(1);
     ASSERT_FALSE(MenuController::instance);
+    event->Excute(true); // a gone menu is no longer a listener
     MenuController::AcceptAdbmobReward();
     EXPECT_EQ(PlayerPrefs::GetInt(PPKey::PlayerData::Tesmar_Point), before + 8000);
     // Without an advert wrapper the button asks for nothing.
