@@ -34,7 +34,7 @@ std::vector<std::string> SplitLines(const std::string& text) {
 } // namespace
 
 std::string PoetVN::LinesKey(int index) {
-    return "str_poet_" + std::to_string(index + 1);
+    return "poet_" + std::to_string(index + 1);
 }
 std::string PoetVN::AttributionKey(int index) {
     return LinesKey(index) + "_by";

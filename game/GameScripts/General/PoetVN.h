@@ -1,6 +1,6 @@
 #pragma once
 // One of twelve historical quotations on the loading screen, drawn at random at the first frame.
-// The quotations and their attributions are rows of the "Menu" table (str_poet_N, str_poet_N_by,
+// The quotations and their attributions are rows of the "Menu" table (poet_N, poet_N_by,
 // N = 1..12), laid out here as rich text: quoted, indented lines, then the attribution in amber.
 #include "engine/core/Component.h"
 #include "engine/core/Object.h"

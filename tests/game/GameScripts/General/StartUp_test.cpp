@@ -29,7 +29,6 @@
 #include "engine/ui/Image.h"
 #include "engine/ui/Text.h"
 
-
 // The shipped "Intro" brings the long-lived game state, which stays when the intro is replaced.
 TEST(StartUp, TheIntroSceneCreatesTheKeptGameManager) {
     GameTestFolder dir;
@@ -253,7 +252,9 @@ TEST(LoadScene, OpensTheSceneThreeAboveTheMode) {
     const std::pair<int, const char*> cases[] = {{-2, "S1"}, {0, "S3"}, {1, "S4"}, {2, "S5"}, {3, "S6"}};
     for (auto [mode, scene] : cases) {
         FrontWorld w;
-        w.GameState().mode = mode;
+        GMController& gm = w.GameState();
+        w.Frames(1); // the game state's first frame sets mode 0
+        gm.mode = mode;
         MakeLoading(w.world, 6);
         w.Frames(3);
         EXPECT_EQ(w.loaded, std::vector<std::string>{scene}) << "mode " << mode;
@@ -271,6 +272,7 @@ TEST(LoadScene, WithoutTheGameStateItsOwnNumberLoads) {
 TEST(LoadScene, ASceneNumberWithNoSceneFallsBackToTheMenu) {
     FrontWorld w;
     GMController& gm = w.GameState();
+    w.Frames(1);
     gm.mode = 40;
     engine::LogCapture log;
     MakeLoading(w.world, 1);
@@ -306,7 +308,7 @@ TEST(PoetVN, TwelveQuotationsInEveryLanguageShownEquallyOften) {
         ASSERT_EQ(poet.lstPoet.size(), 12u);
         for (int i = 0; i < 12; ++i) {
             const std::string& text = poet.lstPoet[static_cast<size_t>(i)];
-            EXPECT_EQ(text.find("str_poet_"), std::string::npos) << "quotation " << i + 1 << " is missing";
+            EXPECT_EQ(text.find("poet_"), std::string::npos) << "quotation " << i + 1 << " is missing";
             EXPECT_EQ(text.rfind("\r\n        \u201C", 0), 0u) << text;
             EXPECT_NE(text.find("<size=" + std::to_string(PoetVN::AttributionSize(i)) + ">("),
                       std::string::npos)
