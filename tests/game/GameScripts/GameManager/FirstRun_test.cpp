@@ -239,9 +239,10 @@ namespace {
 struct Executable {
     std::string exe = std::string(RRS_BINARY_DIR) + "/app/redriversky";
     bool Exists() const { return std::filesystem::exists(exe); }
+    // Past the splash: the intro, which brings the game state, opens at 3 s.
     void Launch(const std::string& data) const {
         int status = 0;
-        RunCommand("LC_ALL=vi_VN.UTF-8 '" + exe + "' --headless --data-dir '" + data + "' --frames 3 2>&1",
+        RunCommand("LC_ALL=vi_VN.UTF-8 '" + exe + "' --headless --data-dir '" + data + "' --seconds 4 2>&1",
                    status);
         ASSERT_EQ(status, 0);
     }
