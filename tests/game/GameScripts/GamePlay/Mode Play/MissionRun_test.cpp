@@ -9,7 +9,6 @@
 #include "GameScripts/GamePlay/Controller/GamePlayController.h"
 #include "GameScripts/GamePlay/Mode Play/LongBienBridgeMode.h"
 #include "GameScripts/GamePlay/Mode Play/OstraMode.h"
-#include "game/StartGame.h"
 
 #include "engine/core/Log.h"
 #include "engine/core/Template.h"
@@ -38,7 +37,8 @@ struct Played {
         OstraMode::instance.Reset();
         LongBienBridgeMode::instance.Reset();
         engine::runtime::InstallServices(world);
-        StartGame(world);
+        // The long-lived objects the intro would bring.
+        if (const engine::TemplateRef tpl = engine::ResolveTemplate("templates/GameManager")) world.Instantiate(*tpl);
         gm = GMController::instance.Get();
         engine::PlayerPrefs::SetInt(PPKey::LevelData::LongBienBridge_Percent, bridgeCondition);
         auto doc = engine::ReadJsonFile(engine::AssetPath(std::string("scenes/") + scene + ".json"));
