@@ -1,5 +1,6 @@
 #include "GameScripts/GamePlay/Console/BtnGotoWeapon.h"
 
+#include "GameScripts/GamePlay/Camera/CameraFollow.h"
 #include "GameScripts/GamePlay/Controller/WeaponManager.h"
 
 #include "engine/core/Reflection.h"
@@ -7,6 +8,8 @@
 void BtnGotoWeapon::OnPressThis() {
     // A weapon removed from the battle cannot be selected.
     if (!objFollow) return;
+    // Without a battle camera the selection still works; only the glide is skipped.
+    if (CameraFollow* camera = CameraFollow::instance.Get()) camera->SetFollowerInstant(objFollow.Get());
     if (WeaponManager* manager = WeaponManager::instance.Get()) {
         manager->OnChangeWeaponConsole(objFollow);
         manager->OnActiveWeaponConsoleImg(serial);

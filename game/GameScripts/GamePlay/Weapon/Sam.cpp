@@ -1,10 +1,12 @@
 #include "GameScripts/GamePlay/Weapon/Sam.h"
 
-#include "GameScripts/GameManager/ReturnToPool.h"
+#include "GameScripts/GamePlay/Ballistic/SamRocket.h"
 #include "GameScripts/GamePlay/Controller/WeaponManager.h"
 #include "GameScripts/GamePlay/Weapon/Ammunition.h"
 
 #include "engine/core/GameObject.h"
+#include "engine/core/Log.h"
+#include "engine/core/World.h"
 
 #include <cmath>
 
@@ -57,9 +59,25 @@ void Sam::OnAnimationFire() {
     Invoke("SetNotShooting", NOT_SHOOTING_DELAY);
 }
 
+engine::Transform* Sam::RadarPointer() {
+    // The radar pad (Sam2DragControl) holds the pointer; it is wired in once it is part of the game.
+    return nullptr;
+}
+
 void Sam::Launch(engine::GameObject& missile) {
-    // Until the guided missile flies, the stand-in leaves the rail back into its pool.
-    if (auto* back = missile.GetComponent<ReturnToPool>()) back->Relase();
+    auto* guided = missile.GetComponent<SamRocket>();
+    if (!guided) {
+        engine::Log::Error("Sam on " + gameObject().Path() +
+                           ": the mounted missile has no SamRocket; it stays");
+        return;
+    }
+    WeaponManager* manager = WeaponManager::instance.Get();
+    engine::Transform* pointer = RadarPointer();
+    if (manager && manager->isRadarSam2ON && pointer && rocketGuildPoint) {
+        engine::GameObject* point = engine::Instantiate(*rocketGuildPoint, pointer->position(), 0);
+        if (point) guided->rocketGuildPoint = engine::Ref<engine::Transform>(&point->transform());
+    }
+    guided->Fire();
 }
 
 void Sam::AutoChangeShootingAngle() {
@@ -67,8 +85,17 @@ void Sam::AutoChangeShootingAngle() {
     if (!manager) return;
     if (manager->isRadarSam2ON) {
         countCanChangeAngleShooting = 0;
-        // The radar pointer is wired with the guidance; until then radar mode holds the barrel.
-        factor = 0;
+        engine::Transform* pointer = RadarPointer();
+        engine::Transform* rail = barrel.Get();
+        // Without a radar pointer there is nothing to turn towards.
+        if (!pointer || !rail) {
+            factor = 0;
+            return;
+        }
+        const engine::Vector3 p = pointer->position(), b = rail->position();
+        const float target = std::atan2(b.y - p.y, b.x - p.x) * 180.0f / 3.14159265358979f + 180.0f;
+        const float z = BarrelAngle();
+        factor = z < target ? 1.0f : (z > target ? -1.0f : 0.0f);
         return;
     }
     if (countCanChangeAngleShooting < 2) {

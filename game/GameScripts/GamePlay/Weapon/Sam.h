@@ -2,7 +2,8 @@
 // The SAM-2 launcher: one missile mounted on the rail (the barrel). "OnAttack" fires it when one is
 // mounted and the ledger allows the spend; the launch re-arms the rail `cooldown` - 1 s later and keeps
 // the launcher still for 1.4 s. In radar mode it turns towards the radar pointer by itself and
-// ignores the aim stick. A launcher removed at its first frame arms nothing.
+// ignores the aim stick; a launch in radar mode leaves a guide point where the radar pointer is for
+// the missile to climb to. A launcher removed at its first frame arms nothing.
 #include "GameScripts/GamePlay/Weapon/Weapon.h"
 
 #include "engine/core/Math.h"
@@ -46,5 +47,6 @@ private:
     void AutoChangeShootingAngle();
     void SetNotShooting() { isShooting = false; }
     void Launch(engine::GameObject& missile);
+    static engine::Transform* RadarPointer();
     friend struct SamReflect;
 };

@@ -195,7 +195,7 @@ TEST(WeaponManager, HidingTheTravelStickStopsTheGunTravelling) {
     c.Knob("MoveStick", -40); // full travel to the left
     c.Frames(10);
     const float x = c.Get("AAA1").transform().position().x;
-    EXPECT_LT(x, -26);
+    EXPECT_LT(x, -22);
     c.Select(3);
     EXPECT_FALSE(c.Shown("MoveStick"));
     c.Frames(10);

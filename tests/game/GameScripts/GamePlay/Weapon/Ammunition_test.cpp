@@ -338,7 +338,8 @@ TEST(LedgerWarnings, TheWarningTextComesFromTheTableInTheSelectedLanguage) {
         ASSERT_EQ(b.Warnings(), 1);
         auto* label = b.world.Find("Canvas/Warnings")->children()[0]->GetComponent<engine::ui::Text>();
         ASSERT_NE(label, nullptr);
-        EXPECT_EQ(label->TextOrEmpty(), tables.GetLocalizedString("Ammunition", "str_no_more_bullet")) << c.locale;
+        EXPECT_EQ(label->TextOrEmpty(), tables.GetLocalizedString("Ammunition", "str_no_more_bullet"))
+            << c.locale;
     }
     EXPECT_NE(tables.GetLocalizedString("Ammunition", "str_no_more_bullet"), "No more ammunition!")
         << "the Vietnamese row differs from the English one";

@@ -26,6 +26,9 @@
 namespace weapontest {
 
 constexpr float DT = 0.02f;
+
+// Which way a barrel turned.
+enum class Turn { Up, Down, None };
 // Both the weapon and the controller tests sit beside this folder.
 inline const std::string BATTLE_FILE = std::string(RRS_TEST_DIR) + "/../Weapon/data/Battle.json";
 

@@ -78,8 +78,6 @@ TEST(Deploy, FourGunsWithThreeInStockLeaveTheFourthOut) {
 
 // ---- aim limits ------------------------------------------------------------------------------------
 
-enum class Turn { Up, Down, None };
-
 struct AimCase {
     const char* weapon;
     const char* type;
