@@ -3,6 +3,7 @@
 #include "GameScripts/GamePlay/Ballistic/SamRocket.h"
 #include "GameScripts/GamePlay/Controller/WeaponManager.h"
 #include "GameScripts/GamePlay/Weapon/Ammunition.h"
+#include "GameScripts/GamePlay/Weapon/Sam2DragControl.h"
 
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
@@ -60,8 +61,8 @@ void Sam::OnAnimationFire() {
 }
 
 engine::Transform* Sam::RadarPointer() {
-    // The radar pad (Sam2DragControl) holds the pointer; it is wired in once it is part of the game.
-    return nullptr;
+    Sam2DragControl* radar = Sam2DragControl::instance.Get();
+    return radar ? radar->pointer_Radar.Get() : nullptr;
 }
 
 void Sam::Launch(engine::GameObject& missile) {

@@ -24,6 +24,13 @@ struct Launcher : Battle {
         Override(scene, "Sam1", "Sam", {{"stats", {{"cooldown", cooldown}}}});
         return scene;
     }
+    // A radar pad with its pointer at (x, y).
+    static void AddRadar(engine::Json& scene, float x, float y) {
+        scene["objects"].push_back({{"name", "RadarPointer"}, {"position", {x, y, 0}}});
+        scene["objects"].push_back(
+            {{"name", "RadarPad"},
+             {"components", {{{"type", "Sam2DragControl"}, {"pointer_Radar", {{"ref", "RadarPointer"}}}}}}});
+    }
 };
 
 TEST(SamLaunch, TheFirstFrameMountsAMissileOnTheRailWithoutSpendingIt) {
@@ -144,6 +151,63 @@ TEST(SamDestroyed, TheRailMissileHidesAndComesBackWithTheLauncher) {
 }
 
 // ---- radar mode ------------------------------------------------------------------------------------
+
+struct RadarCase {
+    float pointerX, pointerY; // relative to the rail's pivot
+    float start;              // barrel angle
+    Turn turn;
+};
+void PrintTo(const RadarCase& c, std::ostream* os) {
+    *os << "pointer at (" << c.pointerX << ", " << c.pointerY << ") barrel " << c.start;
+}
+
+class Radar : public testing::TestWithParam<RadarCase> {};
+
+TEST_P(Radar, TurnsTowardsThePointerAndIgnoresTheStick) {
+    const RadarCase& c = GetParam();
+    Launcher b;
+    StoreAll(5);
+    engine::Json scene = BattleJson();
+    Override(scene, "Sam1", "Sam",
+             {{"stats", {{"shootAngleHighest", 170}, {"shootAngleLowest", 10}, {"spinSpeed", 50}}}});
+    // The rail's pivot is 3.4 units above the launcher at x 14.
+    Launcher::AddRadar(scene, 14 + c.pointerX, 3.4f + c.pointerY);
+    b.Load(scene);
+    b.Frames(1);
+    WeaponManager::instance->isRadarSam2ON = true;
+    b.Barrel("Sam1").SetLocalRotation(c.start);
+    b.Launcher1().ChangeShootingAngleValue(c.turn == Turn::Up ? -1 : 1); // against the expected way
+    // A frame's aim turn comes before its aim is chosen: the turn shows in the second frame.
+    b.Frames(1);
+    const float before = b.BarrelAngle("Sam1");
+    b.Frames(1);
+    const float moved = b.BarrelAngle("Sam1") - before;
+    if (c.turn == Turn::Up) EXPECT_GT(moved, 0);
+    if (c.turn == Turn::Down) EXPECT_LT(moved, 0);
+    if (c.turn == Turn::None) EXPECT_FLOAT_EQ(moved, 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(PointerPlaces, Radar,
+                         testing::Values(RadarCase{10, 10, 30, Turn::Up},      // at 45 degrees
+                                         RadarCase{10, 10, 60, Turn::Down},    // at 45 degrees
+                                         RadarCase{-10, 10, 100, Turn::Up},    // at 135 degrees
+                                         RadarCase{0, 20, 120, Turn::Down},    // straight up
+                                         RadarCase{10, 10, 170, Turn::Down})); // from the upper limit
+
+TEST(Radar, ARadarLaunchLeavesAGuidePointWhereThePointerIs) {
+    Launcher b;
+    StoreAll(5);
+    engine::Json scene = BattleJson();
+    Launcher::AddRadar(scene, 60, 45);
+    b.Load(scene);
+    b.Frames(1);
+    WeaponManager::instance->isRadarSam2ON = true;
+    auto* missile = b.Launcher1().Rocket()->GetComponent<SamRocket>();
+    b.LaunchNow();
+    ASSERT_TRUE(missile->rocketGuildPoint);
+    EXPECT_NEAR(missile->rocketGuildPoint->position().x, 60, 0.5f);
+    EXPECT_NEAR(missile->rocketGuildPoint->position().y, 45, 0.01f);
+}
 
 TEST(Radar, TheStickHasNoEffectInRadarMode) {
     Launcher b;
