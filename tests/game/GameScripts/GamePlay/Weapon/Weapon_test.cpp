@@ -14,6 +14,19 @@ using namespace weapontest;
 
 namespace {
 
+TEST(Templates, TheBattleStripWithEveryWeaponAndTheConsoleLoadsWithoutAnError) {
+    Battle b;
+    StoreAll(10);
+    engine::LogCapture log;
+    b.Load();
+    b.Frames(3);
+    for (const auto& e : log.Entries())
+        if (e.type == engine::LogType::Error || e.type == engine::LogType::Exception)
+            ADD_FAILURE() << e.message;
+    for (const char* name : {"AAA1", "AAA100mm1", "DShK1", "Sam1", "BattleConsole"})
+        EXPECT_NE(b.Find(name), nullptr);
+}
+
 // ---- deploy test ---------------------------------------------------------------------------------
 
 struct DeployCase {
