@@ -1,6 +1,7 @@
 #include "app/AppOptions.h"
 
 #include <charconv>
+#include <cmath>
 #include <cstring>
 
 namespace app {
@@ -13,7 +14,7 @@ bool ParseLong(const char* s, long& out) {
 bool ParseDouble(const char* s, double& out) {
     char* end = nullptr;
     out = std::strtod(s, &end);
-    return end && *end == '\0' && end != s && out >= 0;
+    return end && *end == '\0' && end != s && std::isfinite(out) && out >= 0;
 }
 bool ParseSize(const char* s, int& w, int& h) {
     const char* x = std::strchr(s, 'x');
@@ -35,6 +36,8 @@ std::string UsageText() {
            "  --seconds S        stop after S seconds of frame time\n"
            "  --settings FILE    settings merged over assets/settings.json\n"
            "  --dump-prefs       print the preference store as JSON lines and exit\n"
+           "  --strict           exit non-zero when any error was logged (bad scene, template,\n"
+           "                     settings or catalogue data)\n"
            "  --screenshot FILE  save the last frame as PNG when the run ends\n"
            "  --script FILE      run timed input steps (JSON list; see app/ScriptRunner.h)\n"
            "  --scene FILE       open this scene file instead of the first scene of the build list\n"
@@ -62,8 +65,14 @@ bool ParseOptions(int argc, char** argv, AppOptions& o, std::string& error) {
             o.headless = true;
         } else if (a == "--dump-prefs") {
             o.dumpPrefs = true;
+        } else if (a == "--strict") {
+            o.strict = true;
         } else if (a == "--data-dir") {
             if (!value(v)) return false;
+            if (!*v) {
+                error = "--data-dir needs a folder, not an empty name";
+                return false;
+            }
             o.dataDir = v;
         } else if (a == "--settings") {
             if (!value(v)) return false;
@@ -77,7 +86,7 @@ bool ParseOptions(int argc, char** argv, AppOptions& o, std::string& error) {
         } else if (a == "--seconds") {
             if (!value(v)) return false;
             if (!ParseDouble(v, o.seconds)) {
-                error = "--seconds needs a number >= 0";
+                error = "--seconds needs a finite number >= 0";
                 return false;
             }
         } else if (a == "--screenshot") {

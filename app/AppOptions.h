@@ -8,6 +8,7 @@ struct AppOptions {
     bool help = false;
     bool headless = false;
     bool dumpPrefs = false;
+    bool strict = false; // any error logged during the run makes the exit code non-zero
     std::string dataDir;
     std::string settingsFile;
     long frames = -1;           // stop after this many frames (-1: run until quit)

@@ -16,6 +16,7 @@
 
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iostream>
@@ -27,13 +28,19 @@ constexpr const char* LONG_LIVED_TEMPLATE = "templates/GameManager";
 
 // The window, or the offscreen target when asked for (or when no display exists).
 std::shared_ptr<engine::Renderer> MakeRenderer(const app::AppOptions& options, bool& headless) {
+    if (!headless && !std::getenv("DISPLAY") && !std::getenv("WAYLAND_DISPLAY") &&
+        !std::getenv("SDL_VIDEODRIVER")) {
+        std::fputs("no display: run with --headless, or set DISPLAY\n", stderr);
+        return nullptr;
+    }
     if (!headless) {
         engine::WindowOptions w;
         w.width = options.width;
         w.height = options.height;
         if (auto r = engine::RenderBackend::CreateWindow(w)) return r;
-        engine::Log::Warning("no window could be opened; rendering offscreen");
-        headless = true;
+        // Running on, invisible, would only burn a core.
+        std::fputs("no display: run with --headless, or set DISPLAY\n", stderr);
+        return nullptr;
     }
     return engine::RenderBackend::CreateHeadless(options.width, options.height);
 }
@@ -66,12 +73,27 @@ int main(int argc, char** argv) {
         std::fputs(app::UsageText().c_str(), stdout);
         return 0;
     }
+    // Counts errors for --strict, printing as the default handler does.
+    static int loggedErrors = 0; // static: messages may still come during exit
+    engine::Log::SetHandler([](engine::LogType type, std::string_view message) {
+        if (type == engine::LogType::Error || type == engine::LogType::Exception) ++loggedErrors;
+        std::fprintf(stderr, "[%s] %.*s\n", engine::LogTypeName(type), static_cast<int>(message.size()),
+                     message.data());
+    });
+    if (!options.settingsFile.empty() && !std::filesystem::is_regular_file(options.settingsFile)) {
+        std::fprintf(stderr, "--settings %s: no such file\n", options.settingsFile.c_str());
+        return 2;
+    }
     engine::io::SetDataFolder(options.dataDir.empty() ? engine::io::DataFolder() : options.dataDir);
     engine::Settings::SetMain(engine::Settings::Load(
         engine::AssetPath("settings.json"),
         options.settingsFile.empty() ? std::nullopt
                                      : std::optional<std::filesystem::path>(options.settingsFile)));
     if (options.dumpPrefs) return engine::runtime::DumpPrefs(std::cout) ? 0 : 1;
+    if (options.strict && loggedErrors > 0) {
+        std::fputs("--strict: errors in the settings\n", stderr);
+        return 1;
+    }
 
     engine::World world;
     bool headless = options.headless;
@@ -122,6 +144,11 @@ int main(int argc, char** argv) {
     });
 
     int exitCode = runtime.Run({.frames = options.frames, .seconds = options.seconds});
+    const int errors = loggedErrors;
+    if (options.strict && errors > 0 && exitCode == 0) {
+        std::fprintf(stderr, "--strict: %d error(s) logged\n", errors);
+        exitCode = 1;
+    }
     if (script && script->Failed() && exitCode == 0) exitCode = 1;
     if (!options.screenshotFile.empty()) {
         if (renderer->SavePNG(options.screenshotFile))

@@ -6,10 +6,12 @@
 #include "engine/io/File.h"
 #include "engine/io/FilePump.h"
 #include "engine/prefs/PlayerPrefs.h"
+#include "engine/prefs/PrefsStore.h"
 #include "engine/runtime/AdPlaceholder.h"
 #include "engine/runtime/Services.h"
 #include "engine/settings/Settings.h"
 
+#include <filesystem>
 #include <ostream>
 
 namespace engine::runtime {
@@ -52,11 +54,14 @@ Runtime::Runtime(World& w, RuntimeOptions o) : world(w), options(o) {
         return true;
     };
     AdPlaceholder::Create();
-    for (auto& h : Hooks()) h(world, options, *this);
+    for (auto& h : Hooks())
+        h(world, options, *this);
     if (options.loadFirstScene && !world.BuildList().empty()) world.LoadSceneAsync(0);
 }
 
-Runtime::~Runtime() { Shutdown(); }
+Runtime::~Runtime() {
+    Shutdown();
+}
 
 void Runtime::Shutdown() {
     if (shutDown) return;
@@ -81,6 +86,8 @@ int Runtime::Run(RunLimits limits) {
 }
 
 bool DumpPrefs(std::ostream& out) {
+    // Looking must not create a store: no file, nothing stored.
+    if (!std::filesystem::exists(io::PathJoin(io::DataFolder(), PrefsStore::FILE_NAME))) return true;
     if (!PlayerPrefs::Open(io::DataFolder())) return false;
     out << PlayerPrefs::DumpJsonLines();
     out.flush();

@@ -171,8 +171,25 @@ void Settings::ApplyEnvironment() {
         if (eq == std::string_view::npos) continue;
         found.emplace(std::string(text.substr(0, eq)), std::string(text.substr(eq + 1)));
     }
-    for (const auto& [name, value] : found)
+    for (const auto& [name, value] : found) {
+        // A misspelt name would otherwise add a setting nobody reads, silently.
+        std::string path;
+        const nlohmann::json* node = &root;
+        for (auto segment : SplitPath(std::string_view(name).substr(ENV_PREFIX.size()), "__")) {
+            path += (path.empty() ? "" : ".") + Lower(segment);
+            if (!node || !node->is_object()) {
+                node = nullptr;
+                continue;
+            }
+            auto it = node->find(MemberFor(*node, segment));
+            node = it == node->end() ? nullptr : &*it;
+        }
+        if (!node) {
+            Log::Error("Settings: " + name + " names no setting (" + path + "); ignored");
+            continue;
+        }
         ApplyEnvironmentVariable(name, value);
+    }
 }
 
 const nlohmann::json* Settings::Find(std::string_view path) const {

@@ -75,11 +75,17 @@ TEST(Settings, EnvironmentWinsOverTheOverrideFile) {
     auto over = dir.Write("over.json", R"({ "ads": { "fill_rate": 0.25 } })");
     ScopedEnv fill("RRS_SETTING_ADS__FILL_RATE", "0.5");
     ScopedEnv unit("RRS_SETTING_ADS__UNIT_BANNER", "real-unit/123");
+    ScopedEnv misspelt("RRS_SETTING_ADS__FILL_RAET", "0.75");
     ScopedEnv fresh("RRS_SETTING_REMOTE__NOTICE_URL", "http://127.0.0.1:8080/notice.json");
+    LogCapture cap;
     Settings s = Settings::Load(base, over);
     EXPECT_FLOAT_EQ(s.GetFloat("ads.fill_rate"), 0.5f);
     EXPECT_EQ(s.GetString("ads.unit_banner"), "real-unit/123");
-    EXPECT_EQ(s.GetString("remote.notice_url"), "http://127.0.0.1:8080/notice.json");
+    // A name that is no setting is an error, not a new setting nobody reads.
+    EXPECT_FALSE(s.Has("remote.notice_url"));
+    EXPECT_FALSE(s.Has("ads.fill_raet"));
+    EXPECT_EQ(cap.Count(LogType::Error, "RRS_SETTING_REMOTE__NOTICE_URL names no setting"), 1);
+    EXPECT_EQ(cap.Count(LogType::Error, "RRS_SETTING_ADS__FILL_RAET names no setting"), 1);
 }
 
 TEST(Settings, EnvironmentValuesTakeTheirTypeFromJsonOrFromTheValueTheyReplace) {
