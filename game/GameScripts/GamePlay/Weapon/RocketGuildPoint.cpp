@@ -1,14 +1,12 @@
 #include "GameScripts/GamePlay/Weapon/RocketGuildPoint.h"
 
+#include "GameScripts/GamePlay/Controller/WeaponManager.h"
 #include "GameScripts/GamePlay/Weapon/Sam2DragControl.h"
 
 #include "engine/core/Reflection.h"
 #include "engine/core/Transform.h"
 #include "engine/core/World.h"
 
-// The weapon manager holds the radar switch; until it is part of the build, radar mode reads as off.
-#if __has_include("GameScripts/GamePlay/Controller/WeaponManager.h")
-#include "GameScripts/GamePlay/Controller/WeaponManager.h"
 namespace {
 bool RadarOn() {
     // A scene without a weapon manager has no radar mode to be in.
@@ -16,13 +14,6 @@ bool RadarOn() {
     return manager && manager->isRadarSam2ON;
 }
 } // namespace
-#else
-namespace {
-bool RadarOn() {
-    return false;
-}
-} // namespace
-#endif
 
 void RocketGuildPoint::Update() {
     if (isMainPoint && (isOnDrag || !RadarOn())) return;

@@ -2,6 +2,7 @@
 // never without a pad, and the pointer only while radar mode is on and nobody holds it.
 #include "GameScripts/GamePlay/Weapon/RocketGuildPoint.h"
 
+#include "GameScripts/GamePlay/Controller/WeaponManager.h"
 #include "GameScripts/GamePlay/Weapon/Sam2DragControl.h"
 
 #include "engine/core/Log.h"
@@ -66,6 +67,35 @@ TEST(RocketGuildPoint, ThePointerStaysWithoutAWeaponManager) {
     w.Advance(1);
     EXPECT_FLOAT_EQ(pointer.transform().position().x, 20);
     EXPECT_LT(guide.transform().position().x, 16);
+}
+
+TEST(RocketGuildPoint, ThePointerDriftsOnlyWithRadarOnAndWhileNobodyHoldsIt) {
+    DriftWorld w;
+    engine::GameObject& managerObj = w.world.CreateGameObject("WeaponManager");
+    WeaponManager& manager = managerObj.AddComponent<WeaponManager>();
+    WeaponManager::instance = &manager;
+    RocketGuildPoint& pointer = w.Point(true, {20, 30, 0}, 4);
+    struct Phase {
+        bool radar, held;
+        float expectedX; // after one more second
+    };
+    const Phase phases[] = {
+        {false, false, 20}, // radar off: stays
+        {true, false, 16},  // released with radar on: 4 units a second
+        {true, true, 16},   // held: stays
+        {true, false, 12},  // released again
+        {false, false, 12}, // radar off again
+    };
+    for (const Phase& p : phases) {
+        manager.isRadarSam2ON = p.radar;
+        pointer.isOnDrag = p.held;
+        w.Advance(1);
+        EXPECT_NEAR(pointer.transform().position().x, p.expectedX, 0.09f) << p.radar << p.held;
+    }
+    manager.isRadarSam2ON = true;
+    w.Advance(20);
+    EXPECT_LE(pointer.transform().position().x, -10);
+    EXPECT_GT(pointer.transform().position().x, -10 - 4 * DT - 1e-4f);
 }
 
 TEST(RadarTemplates, ThePointerAndTheGuidePointLoadAsTheirKinds) {
