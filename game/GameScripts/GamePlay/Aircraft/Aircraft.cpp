@@ -3,6 +3,7 @@
 #include "GameScripts/GameManager/GMController.h"
 #include "GameScripts/GameManager/Pooling.h"
 #include "GameScripts/GamePlay/Mode Play/TurnRaidMode.h"
+#include "GameScripts/GamePlay/Mode Play/VNAircraftMode.h"
 
 #include "engine/animation/Animator.h"
 #include "engine/core/GameObject.h"
@@ -23,7 +24,11 @@ void Aircraft::Awake() {
     m_Rigidbody2D = engine::Ref<engine::Rigidbody2D>(GetComponent<engine::Rigidbody2D>());
 }
 
-void Aircraft::Update() {}
+void Aircraft::Update() {
+    // In the aircraft mission the collider follows the result alone, whatever switched it before.
+    if (const VNAircraftMode* mode = VNAircraftMode::instance.Get())
+        if (engine::PolygonCollider2D* collider = thisCollider.Get()) collider->SetEnabled(!mode->isGameOver);
+}
 
 void Aircraft::Moving() {
     engine::Rigidbody2D* body = m_Rigidbody2D.Get();

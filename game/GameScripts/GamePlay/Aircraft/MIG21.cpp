@@ -1,6 +1,7 @@
 #include "GameScripts/GamePlay/Aircraft/MIG21.h"
 
 #include "GameScripts/GamePlay/Aircraft/AircraftEngine.h"
+#include "GameScripts/GamePlay/Mode Play/VNAircraftMode.h"
 #include "GameScripts/GamePlay/Weapon/Ammunition.h"
 
 #include "engine/core/World.h"
@@ -24,6 +25,7 @@ void MIG21::OnDroping() {
     Aircraft::OnDroping();
     // A refused spend shows the ledger's own warning; the crash goes on regardless.
     if (Ammunition* ledger = Ammunition::instance.Get()) ledger->OnDecrease("Mig21Count", 1);
+    if (VNAircraftMode* mode = VNAircraftMode::instance.Get()) mode->AircraftCrashed();
     engine::Destroy(&gameObject(), REMOVE_AFTER_CRASH);
 }
 

@@ -1,6 +1,8 @@
 #include "GameScripts/GamePlay/Controller/GamePlayController.h"
 
 #include "GameScripts/CallApi/Admob.h"
+#include "GameScripts/GamePlay/Aircraft/MIG21.h"
+#include "GameScripts/GamePlay/Mode Play/VNAircraftMode.h"
 
 #include "engine/core/Log.h"
 #include "engine/core/Random.h"
@@ -62,6 +64,8 @@ void GamePlayController::InitAircraftDropped() {
 
 void GamePlayController::OnActiveRadar() {
     isRadarActive = !isRadarActive;
+    if (const VNAircraftMode* mode = VNAircraftMode::instance.Get())
+        if (MIG21* mig = mode->Mig21.Get()) mig->RadarOn = isRadarActive;
     if (engine::GameObject* r = radar.Get()) r->SetActive(isRadarActive);
     if (engine::GameObject* s = statusRadar.Get()) s->SetActive(!isRadarActive);
 }
