@@ -15,7 +15,8 @@ void AAMShooter::Start() {
 void AAMShooter::OnFire() {
     if (currentCoolDown > 0 || !Ammunition::instance) return;
     Pooling* p = pool.Get();
-    if (!p) engine::Log::Error("AAMShooter on " + gameObject().Path() + ": no rocket pool; nothing is launched");
+    if (!p)
+        engine::Log::Error("AAMShooter on " + gameObject().Path() + ": no rocket pool; nothing is launched");
     for (const engine::Ref<engine::Transform>& point : tfFire) {
         engine::Transform* at = point.Get();
         Ammunition* ledger = Ammunition::instance.Get();

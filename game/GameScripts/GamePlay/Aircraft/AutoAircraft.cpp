@@ -22,8 +22,9 @@ float AutoAircraft::AngleBetweenTwoPoints(engine::Vector2 a, engine::Vector2 b) 
 void AutoAircraft::Start() {
     engine::GameObject* target = engine::World::Get().Find(TARGET_NAME);
     MIG21* mig = target ? target->GetComponent<MIG21>() : nullptr;
-    if (!mig) engine::Log::Error("AutoAircraft on " + gameObject().Path() + ": the scene has no \"" +
-                                 TARGET_NAME + "\" with a MIG21; this F-4 does not home");
+    if (!mig)
+        engine::Log::Error("AutoAircraft on " + gameObject().Path() + ": the scene has no \"" + TARGET_NAME +
+                           "\" with a MIG21; this F-4 does not home");
     a_target = engine::Ref<MIG21>(mig);
 }
 
@@ -44,5 +45,6 @@ struct AutoAircraftTypeRegistration {
 };
 
 namespace {
-const bool registered = engine::RegisterType<AutoAircraft>("AutoAircraft", AutoAircraftTypeRegistration::Build);
+const bool registered =
+    engine::RegisterType<AutoAircraft>("AutoAircraft", AutoAircraftTypeRegistration::Build);
 } // namespace

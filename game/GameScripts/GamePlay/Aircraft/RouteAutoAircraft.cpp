@@ -16,8 +16,8 @@ void RouteAutoAircraft::OnTriggerExit2D(engine::Collider2D& other) {
 }
 
 namespace {
-const bool registered =
-    engine::RegisterType<RouteAutoAircraft>("RouteAutoAircraft", [](engine::TypeBuilder<RouteAutoAircraft>& t) {
+const bool registered = engine::RegisterType<RouteAutoAircraft>(
+    "RouteAutoAircraft", [](engine::TypeBuilder<RouteAutoAircraft>& t) {
         t.Base<engine::Behaviour>();
         t.Field("isTriggerEnter", &RouteAutoAircraft::isTriggerEnter);
         t.Field("AllyTag", &RouteAutoAircraft::AllyTag);

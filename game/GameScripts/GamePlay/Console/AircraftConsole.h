@@ -34,7 +34,9 @@ public:
 
     // Degrees per second, clockwise positive, and units per second, for a stick offset.
     static float TurnRate(float direction) { return direction / TURN_DIVISOR; }
-    static float SpeedFor(float direction) { return (direction + SPEED_STICK_OFFSET) / SPEED_DIVISOR + SPEED_BASE; }
+    static float SpeedFor(float direction) {
+        return (direction + SPEED_STICK_OFFSET) / SPEED_DIVISOR + SPEED_BASE;
+    }
 
 protected:
     void Start() override;

@@ -37,8 +37,8 @@ std::int32_t VNAircraftMode::LevelEntry(const std::vector<std::int32_t>& list, c
                                         std::int32_t fallback) const {
     if (level >= 0 && static_cast<size_t>(level) < list.size()) return list[static_cast<size_t>(level)];
     engine::Log::Error("VNAircraftMode on " + gameObject().Path() + ": " + name + " holds " +
-                       std::to_string(list.size()) + " entries, none for level index " + std::to_string(level) +
-                       "; using " + std::to_string(fallback));
+                       std::to_string(list.size()) + " entries, none for level index " +
+                       std::to_string(level) + "; using " + std::to_string(fallback));
     return fallback;
 }
 
@@ -52,7 +52,8 @@ void VNAircraftMode::Start() {
         Show(txtDayMission2, day);
         Show(txtDayMission1, day);
         Show(txtDayMission, day);
-        const std::string goal = Localized("str_title_mission_ostra", LevelEntry(b52ShotDownMission, "b52ShotDownMission", 0));
+        const std::string goal =
+            Localized("str_title_mission_ostra", LevelEntry(b52ShotDownMission, "b52ShotDownMission", 0));
         Show(txtMissionOnPnlGameOver, goal);
         Show(txtMissionDetail, goal);
     }
@@ -70,8 +71,8 @@ void VNAircraftMode::SpawnF4Auto(const std::string& content, int i) {
                                 ? tfSpawnAutoAircraft[static_cast<size_t>(i)].Get()
                                 : nullptr;
     if (!at || !F4_Phantom_Auto) {
-        engine::Log::Error("VNAircraftMode on " + gameObject().Path() + ": no spawn point " + std::to_string(i) +
-                           " or no F4_Phantom_Auto template; that F-4 is not spawned");
+        engine::Log::Error("VNAircraftMode on " + gameObject().Path() + ": no spawn point " +
+                           std::to_string(i) + " or no F4_Phantom_Auto template; that F-4 is not spawned");
     } else {
         engine::Instantiate(*F4_Phantom_Auto, at->position(), 0.0f);
     }
@@ -130,7 +131,8 @@ void VNAircraftMode::Victory(int b52Dropped) {
     GamePlayController* screen = GamePlayController::instance.Get();
     if (screen) screen->OnActiveMissionPanelSucess(true);
     Show(txtResultMissionSucess, Localized("str_title_mission_pass_ostra", b52Dropped));
-    std::int64_t reward = std::int64_t{B52_POINTS} * b52Dropped + std::int64_t{F4_POINTS} * (screen ? screen->f4Dropped : 0);
+    std::int64_t reward =
+        std::int64_t{B52_POINTS} * b52Dropped + std::int64_t{F4_POINTS} * (screen ? screen->f4Dropped : 0);
     if (level < LEVEL_COUNT - 1) {
         if (GMController* gm = GMController::instance.Get())
             gm->SetModeLevelKey(MODE_NUMBER, level + 2);
@@ -151,7 +153,8 @@ void VNAircraftMode::Victory(int b52Dropped) {
 void VNAircraftMode::Defeated(const std::string& str) {
     if (isGameOver) return;
     isGameOver = true;
-    if (GamePlayController* screen = GamePlayController::instance.Get()) screen->OnActiveMissionPanelFail(true);
+    if (GamePlayController* screen = GamePlayController::instance.Get())
+        screen->OnActiveMissionPanelFail(true);
     Show(txtResultMissionFail, str);
 }
 

@@ -84,7 +84,8 @@ public:
     void OnPlayAgain();
 
     // The level's entry of a per-level list, or `fallback` (logged) when the list has none.
-    std::int32_t LevelEntry(const std::vector<std::int32_t>& list, const char* name, std::int32_t fallback) const;
+    std::int32_t LevelEntry(const std::vector<std::int32_t>& list, const char* name,
+                            std::int32_t fallback) const;
 
 private:
     engine::Task<void> TimeCountDown(int t);

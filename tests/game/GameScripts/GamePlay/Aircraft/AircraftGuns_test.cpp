@@ -40,7 +40,8 @@ struct Guns : Battle {
     MachineGun* gun = nullptr;
     AAMShooter* launcher = nullptr;
 
-    explicit Guns(Json gunFields = Json::object(), Json launcherFields = Json::object(), bool withLedger = true) {
+    explicit Guns(Json gunFields = Json::object(), Json launcherFields = Json::object(),
+                  bool withLedger = true) {
         Json gunComponent = {{"type", "MachineGun"},
                              {"pool", Ref("ShotPool", "Pooling")},
                              {"allyTag", "Weapon"},
@@ -48,12 +49,13 @@ struct Guns : Battle {
                              {"m_Aircraft", Ref("Mig21", "MIG21")}};
         for (auto& [k, v] : gunFields.items())
             gunComponent[k] = v;
-        Json launcherComponent = {{"type", "AAMShooter"},
-                                  {"pool", Ref("RocketPool", "Pooling")},
-                                  {"keyRocket", "Weapon"},
-                                  {"coolDown", 2},
-                                  {"tfFire", {{{"ref", "Mig21/Launcher/Left"}}, {{"ref", "Mig21/Launcher/Right"}}}},
-                                  {"m_Aircraft", Ref("Mig21", "MIG21")}};
+        Json launcherComponent = {
+            {"type", "AAMShooter"},
+            {"pool", Ref("RocketPool", "Pooling")},
+            {"keyRocket", "Weapon"},
+            {"coolDown", 2},
+            {"tfFire", {{{"ref", "Mig21/Launcher/Left"}}, {{"ref", "Mig21/Launcher/Right"}}}},
+            {"m_Aircraft", Ref("Mig21", "MIG21")}};
         for (auto& [k, v] : launcherFields.items())
             launcherComponent[k] = v;
         Json objects = Json::array(
@@ -66,18 +68,20 @@ struct Guns : Battle {
               {"components",
                {{{"type", "Rigidbody2D"}, {"gravityScale", 0}},
                 {{"type", "PolygonCollider2D"}, {"points", Box(2, 8)}},
-                {{"type", "MIG21"}, {"stats", {{"keyAircraftCrashed", "Mig21Dropped"}, {"moveSpeed", 30}, {"healthPoint", 50}}}}}},
+                {{"type", "MIG21"},
+                 {"stats",
+                  {{"keyAircraftCrashed", "Mig21Dropped"}, {"moveSpeed", 30}, {"healthPoint", 50}}}}}},
               {"children",
                {{{"name", "Gun"}, {"position", {0, 4, 0}}, {"rotation", 90}, {"components", {gunComponent}}},
                 {{"name", "Launcher"},
                  {"rotation", 90},
                  {"components", {launcherComponent}},
                  {"children",
-                  {{{"name", "Left"}, {"position", {0, 2, 0}}}, {{"name", "Right"}, {"position", {0, -2, 0}}}}}}}}}});
+                  {{{"name", "Left"}, {"position", {0, 2, 0}}},
+                   {{"name", "Right"}, {"position", {0, -2, 0}}}}}}}}}});
         if (withLedger) objects.push_back({{"name", "Ledger"}, {"components", {{{"type", "Ammunition"}}}}});
         Load(objects);
-        if (Ammunition* ledger = world.FindObjectOfType<Ammunition>())
-        {
+        if (Ammunition* ledger = world.FindObjectOfType<Ammunition>()) {
             ledger->txtNoMoreBullet = Tpl({{"name", "Warning"}}, "warning");
             ledger->tfTextNoMoreBullet = &ledger->transform();
         }

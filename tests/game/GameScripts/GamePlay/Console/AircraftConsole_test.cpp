@@ -43,10 +43,11 @@ Json Button(const std::string& name) {
 }
 
 Json MigJson(bool withConsole = true) {
-    Json components = {{{"type", "Rigidbody2D"}, {"gravityScale", 0}},
-                       {{"type", "PolygonCollider2D"}, {"points", Box(2, 8)}},
-                       {{"type", "MIG21"},
-                        {"stats", {{"keyAircraftCrashed", "Mig21Dropped"}, {"moveSpeed", 20}, {"healthPoint", 50}}}}};
+    Json components = {
+        {{"type", "Rigidbody2D"}, {"gravityScale", 0}},
+        {{"type", "PolygonCollider2D"}, {"points", Box(2, 8)}},
+        {{"type", "MIG21"},
+         {"stats", {{"keyAircraftCrashed", "Mig21Dropped"}, {"moveSpeed", 20}, {"healthPoint", 50}}}}};
     if (withConsole)
         components.push_back({{"type", "AircraftConsole"},
                               {"machineGun", Ref("Mig21/Gun", "MachineGun")},
@@ -74,12 +75,16 @@ struct Cockpit : Battle {
     PointerConsole* rocketButton = nullptr;
 
     Cockpit() {
-        Load(Json::array({Stick("RotationAircraftCtrl"), Stick("SpeedAircraftCtrl"), Button("GunShot"),
+        Load(Json::array({Stick("RotationAircraftCtrl"),
+                          Stick("SpeedAircraftCtrl"),
+                          Button("GunShot"),
                           Button("AAMShot"),
                           {{"name", "RocketPool"}, {"components", {{{"type", "Pooling"}}}}},
-                          {{"name", "Ledger"}, {"components", {{{"type", "Ammunition"}}}}}, MigJson()}));
+                          {{"name", "Ledger"}, {"components", {{{"type", "Ammunition"}}}}},
+                          MigJson()}));
         world.Find("RocketPool")->GetComponent<Pooling>()->poolObject =
-            Tpl({{"name", "Rocket"}, {"components", {{{"type", "ReturnToPool"}}, {{"type", "Bullet"}}}}}, "rocket");
+            Tpl({{"name", "Rocket"}, {"components", {{{"type", "ReturnToPool"}}, {{"type", "Bullet"}}}}},
+                "rocket");
         mig = world.Find("Mig21")->GetComponent<MIG21>();
         turn = world.Find("RotationAircraftCtrl")->GetComponent<Joystick2d>();
         speed = world.Find("SpeedAircraftCtrl")->GetComponent<Joystick2d>();
@@ -123,12 +128,13 @@ TEST_P(ConsoleTurn, TurnsByTheStickOverFiveDegreesPerSecondClockwiseForAPushRigh
     const float before = c.mig->transform().rotation();
     Cockpit::Push(c.turn, GetParam().stick);
     c.Advance(1.0f);
-    EXPECT_NEAR(engine::Mathf::DeltaAngle(before, c.mig->transform().rotation()), GetParam().degreesAfterOneSecond,
-                0.05f);
+    EXPECT_NEAR(engine::Mathf::DeltaAngle(before, c.mig->transform().rotation()),
+                GetParam().degreesAfterOneSecond, 0.05f);
 }
 
 INSTANTIATE_TEST_SUITE_P(Table, ConsoleTurn,
-                         testing::Values(TurnCase{50, -10}, TurnCase{-50, 10}, TurnCase{0, 0}, TurnCase{125, -25}));
+                         testing::Values(TurnCase{50, -10}, TurnCase{-50, 10}, TurnCase{0, 0},
+                                         TurnCase{125, -25}));
 
 TEST(AircraftConsole, TheGunFiresWhileItsButtonIsHeld) {
     Cockpit c;
@@ -182,7 +188,9 @@ TEST(AircraftConsole, MissingControlsAreASceneErrorAndTheRestStillWorks) {
     engine::LogCapture capture;
     b.Load(Json::array({Stick("SpeedAircraftCtrl"), MigJson()}));
     b.world.StepFrames(1, DT);
-    b.world.Find("SpeedAircraftCtrl/Knob")->GetComponent<engine::ui::RectTransform>()->SetAnchoredPosition({-130, 0});
+    b.world.Find("SpeedAircraftCtrl/Knob")
+        ->GetComponent<engine::ui::RectTransform>()
+        ->SetAnchoredPosition({-130, 0});
     b.world.StepFrames(1, DT);
     EXPECT_NEAR(b.world.Find("Mig21")->GetComponent<MIG21>()->GetMoveSpeed(), 17.0f, 1e-3f);
     EXPECT_EQ(capture.Count(engine::LogType::Error, "RotationAircraftCtrl"), 1);
@@ -203,12 +211,13 @@ struct Chase : Battle {
             m["components"][2]["stats"]["moveSpeed"] = 0; // a target that holds still
             objects.push_back(m);
         }
-        objects.push_back({{"name", "F4"},
-                           {"tag", "Aircraft"},
-                           {"components",
-                            {{{"type", "Rigidbody2D"}, {"gravityScale", 0}},
-                             {{"type", "F4Phantom2D"}, {"stats", {{"keyAircraftCrashed", "F4Dropped"}, {"moveSpeed", 0}}}},
-                             {{"type", "AutoAircraft"}}}}});
+        objects.push_back(
+            {{"name", "F4"},
+             {"tag", "Aircraft"},
+             {"components",
+              {{{"type", "Rigidbody2D"}, {"gravityScale", 0}},
+               {{"type", "F4Phantom2D"}, {"stats", {{"keyAircraftCrashed", "F4Dropped"}, {"moveSpeed", 0}}}},
+               {{"type", "AutoAircraft"}}}}});
         Load(objects);
         if (withMig) {
             mig = world.Find("Mig21")->GetComponent<MIG21>();
