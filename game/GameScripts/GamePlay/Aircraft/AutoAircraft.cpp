@@ -22,9 +22,10 @@ float AutoAircraft::AngleBetweenTwoPoints(engine::Vector2 a, engine::Vector2 b) 
 void AutoAircraft::Start() {
     engine::GameObject* target = engine::World::Get().Find(TARGET_NAME);
     MIG21* mig = target ? target->GetComponent<MIG21>() : nullptr;
+    // Flown on its own (a template preview) it simply keeps its heading.
     if (!mig)
-        engine::Log::Error("AutoAircraft on " + gameObject().Path() + ": the scene has no \"" + TARGET_NAME +
-                           "\" with a MIG21; this F-4 does not home");
+        engine::Log::Warning("AutoAircraft on " + gameObject().Path() + ": the scene has no \"" +
+                             TARGET_NAME + "\" with a MIG21; this F-4 does not home");
     a_target = engine::Ref<MIG21>(mig);
 }
 

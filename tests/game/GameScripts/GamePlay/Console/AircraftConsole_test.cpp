@@ -280,7 +280,7 @@ TEST(AutoAircraft, WithoutAMiG21InTheSceneItLogsAndFliesStraight) {
     Chase c(false);
     c.Advance(0.5f);
     EXPECT_FLOAT_EQ(c.Heading(), 0.0f);
-    EXPECT_EQ(capture.Count(engine::LogType::Error, "Mig21"), 1);
+    EXPECT_EQ(capture.Count(engine::LogType::Warning, "Mig21"), 1);
 }
 
 } // namespace
