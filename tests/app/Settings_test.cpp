@@ -1,11 +1,11 @@
 // Whole runs of the game: the player opens the menu's settings, moves the effects slider, picks 120
 // frames per second and quits from the panel; the next launch finds both kept.
+#include "../game/ExecutableRun.h"
 #include "engine/render/Renderer.h"
 
 #include <gtest/gtest.h>
 
 #include <array>
-#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <regex>
@@ -28,16 +28,10 @@ protected:
     }
 
     std::pair<int, std::string> Game(const std::string& args) const {
-        const std::string cmd = std::string("timeout 120 ") + RRS_APP_PATH + " --data-dir '" +
-                                (dir / "data").string() + "' " + args + " 2>&1";
-        std::string out;
-        FILE* p = popen(cmd.c_str(), "r");
-        if (!p) return {-1, out};
-        std::array<char, 4096> buf;
-        size_t n;
-        while ((n = fread(buf.data(), 1, buf.size(), p)) > 0)
-            out.append(buf.data(), n);
-        const int status = pclose(p);
+        int status = 0;
+        std::string out = RunCommand(std::string("timeout 120 ") + RRS_APP_PATH + " --data-dir '" +
+                                         (dir / "data").string() + "' " + args + " 2>&1",
+                                     status);
         return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, out};
     }
     std::pair<int, std::string> Scripted(const std::string& name, const std::string& steps, double seconds) {

@@ -313,7 +313,9 @@ TEST(ToggleFPS, TheStoredRatesToggleIsSwitchedOnAtTheFirstFrame) {
         EXPECT_EQ(row.On(), c.on);
         EXPECT_EQ(engine::Renderer::TargetFrameRate(), c.applied ? c.applied : 1);
         EXPECT_EQ(PlayerPrefs::HasKey("FPSGraphicSetting"), c.storedAfter != 0);
-        if (c.storedAfter) EXPECT_EQ(PlayerPrefs::GetInt("FPSGraphicSetting"), c.storedAfter);
+        if (c.storedAfter) {
+            EXPECT_EQ(PlayerPrefs::GetInt("FPSGraphicSetting"), c.storedAfter);
+        }
     }
 }
 
