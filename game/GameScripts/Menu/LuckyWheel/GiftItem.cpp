@@ -29,10 +29,12 @@ void GiftItem::Start() {
     const GiftItemType& row =
         listGiftItem[static_cast<size_t>(engine::Random::Range(0, static_cast<int>(listGiftItem.size())))];
     if (row.key.empty()) {
-        engine::Log::Error("GiftItem: a reward row of " + gameObject().Path() + " names no key; nothing is given");
+        engine::Log::Error("GiftItem: a reward row of " + gameObject().Path() +
+                           " names no key; nothing is given");
         return;
     }
     const std::int32_t amount = row.Value();
     if (txtContent) txtContent->SetText(RewardText(amount, row.name));
-    engine::PlayerPrefs::SetInt(row.key, GMController::AddClamped(engine::PlayerPrefs::GetInt(row.key, 0), amount));
+    engine::PlayerPrefs::SetInt(row.key,
+                                GMController::AddClamped(engine::PlayerPrefs::GetInt(row.key, 0), amount));
 }

@@ -5,12 +5,13 @@
 
 namespace {
 
-const bool registered = engine::RegisterStruct<GiftItemType>("GiftItemType", [](engine::StructBuilder<GiftItemType>& s) {
-    s.Field("key", &GiftItemType::key);
-    s.Field("name", &GiftItemType::name);
-    s.Field("minvalue", &GiftItemType::minvalue);
-    s.Field("maxValue", &GiftItemType::maxValue);
-});
+const bool registered =
+    engine::RegisterStruct<GiftItemType>("GiftItemType", [](engine::StructBuilder<GiftItemType>& s) {
+        s.Field("key", &GiftItemType::key);
+        s.Field("name", &GiftItemType::name);
+        s.Field("minvalue", &GiftItemType::minvalue);
+        s.Field("maxValue", &GiftItemType::maxValue);
+    });
 
 } // namespace
 

@@ -135,7 +135,8 @@ void LuckyGiftController::InitGiftBox() {
     PlayerPrefs::SetString(KeyGiftBoxCount, fresh);
     PlayerPrefs::SetInt(fresh, giftBoxCount);
     if (!move.Commit())
-        engine::Log::Warning("LuckyGiftController: the renewed count key is not on disk yet; the next commit retries");
+        engine::Log::Warning(
+            "LuckyGiftController: the renewed count key is not on disk yet; the next commit retries");
     OnUpdateTextGiftBoxCurrent();
 }
 
@@ -150,9 +151,8 @@ void LuckyGiftController::InitData() {
                              stamp + "\", not a time; the free boxes are due");
         timeLastActive = engine::Clock::TimePoint{};
     }
-    timeSpanReward =
-        timeLastActive + std::chrono::duration_cast<engine::Clock::TimePoint::duration>(
-                             std::chrono::duration<double, std::ratio<3600>>(timeReward));
+    timeSpanReward = timeLastActive + std::chrono::duration_cast<engine::Clock::TimePoint::duration>(
+                                          std::chrono::duration<double, std::ratio<3600>>(timeReward));
     if (!IsReadyReward()) {
         if (receiveBoxButton) receiveBoxButton->SetInteractable(false);
         // The scene shows the dot for a first claim; a countdown hides it.
@@ -206,7 +206,8 @@ void LuckyGiftController::OnReceiveBoxFree() {
     giftBoxCount = GMController::AddClamped(giftBoxCount, BOXES_PER_CLAIM);
     SetGiftBoxCount(giftBoxCount);
     SetTimeRewardCountStart();
-    TesmarGames::Core::UINavigator::AlertContainer::Alert(DIALOG_TEMPLATE, CLAIM_TITLE, CLAIM_CONTENT, nullptr);
+    TesmarGames::Core::UINavigator::AlertContainer::Alert(DIALOG_TEMPLATE, CLAIM_TITLE, CLAIM_CONTENT,
+                                                          nullptr);
 }
 
 void LuckyGiftController::OnPressRewardBox() {

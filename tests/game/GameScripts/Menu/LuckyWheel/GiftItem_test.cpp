@@ -36,7 +36,8 @@ struct RewardRun {
         engine::GameObject& go = world.CreateGameObject("GiftReward");
         item = &go.AddComponent<GiftItem>();
         item->listGiftItem = std::move(rows);
-        item->txtContent = &world.CreateGameObject("Content", &go.transform()).AddComponent<engine::ui::Text>();
+        item->txtContent =
+            &world.CreateGameObject("Content", &go.transform()).AddComponent<engine::ui::Text>();
         item->txtContent->SetText("before");
     }
     std::string Text() const { return item->txtContent->TextOrEmpty(); }
@@ -59,8 +60,16 @@ TEST(GiftItem, PaysARowsAmountFromItsRangeIntoItsKey) {
         {{shells, missiles}, {0.49, 0.0}, "AAABullet", 50, "Bạn nhận được 10 đạn pháo 37mm"},
         {{shells, missiles}, {0.5, 0.99999}, "Sam2Bullet", 45, "Bạn nhận được 5 tên lửa SAM-2"},
         // Equal and reversed bounds give the lower one.
-        {{{"AAACount", "khẩu pháo 37mm", 1, 1}}, {0.0, 0.7}, "AAACount", 41, "Bạn nhận được 1 khẩu pháo 37mm"},
-        {{{"AAACount", "khẩu pháo 37mm", 7, 3}}, {0.0, 0.7}, "AAACount", 47, "Bạn nhận được 7 khẩu pháo 37mm"},
+        {{{"AAACount", "khẩu pháo 37mm", 1, 1}},
+         {0.0, 0.7},
+         "AAACount",
+         41,
+         "Bạn nhận được 1 khẩu pháo 37mm"},
+        {{{"AAACount", "khẩu pháo 37mm", 7, 3}},
+         {0.0, 0.7},
+         "AAACount",
+         47,
+         "Bạn nhận được 7 khẩu pháo 37mm"},
     };
     for (const Case& c : cases) {
         RewardRun run(c.rows);

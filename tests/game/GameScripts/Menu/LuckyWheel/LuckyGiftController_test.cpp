@@ -55,14 +55,16 @@ struct GiftRun {
     GameTestFolder folder;
     engine::World world;
 
-    explicit GiftRun(const std::function<void()>& before = [] {}, bool adverts = false) {
+    explicit GiftRun(
+        const std::function<void()>& before = [] {}, bool adverts = false) {
         engine::Settings settings = engine::Settings::Main();
         settings.Merge({{"ads", {{"load_latency_s", 0.1}, {"fill_rate", adverts ? 1.0 : 0.0}}}});
         engine::Services::Configure(settings, /*headless=*/true);
         engine::runtime::InstallServices(world);
         world.SetBuildList({{"Menu", "scenes/Menu.json"}});
         Admob::instance.Reset();
-        if (const engine::TemplateRef tpl = engine::ResolveTemplate("templates/GameManager")) world.Instantiate(*tpl);
+        if (const engine::TemplateRef tpl = engine::ResolveTemplate("templates/GameManager"))
+            world.Instantiate(*tpl);
         world.Step(1.0f / 60);
         before();
         StartMenu();
@@ -92,8 +94,8 @@ struct GiftRun {
     std::string Label() { return Gift().txtTimeCountReward->TextOrEmpty(); }
     bool Due() {
         LuckyGiftController& g = Gift();
-        return g.receiveBoxButton->interactable() && Label() == CLAIM_TEXT && g.iconNotification->gameObject().activeSelf() &&
-               g.sequence.IsPlaying();
+        return g.receiveBoxButton->interactable() && Label() == CLAIM_TEXT &&
+               g.iconNotification->gameObject().activeSelf() && g.sequence.IsPlaying();
     }
 };
 
@@ -169,8 +171,8 @@ TEST(LuckyGift, ADamagedKeyNameStartsAtZeroAndDeletesNothing) {
         {"stored as an int", [] { PlayerPrefs::SetInt(COUNT_NAME, 7); }, 1},
         {"empty text", [] { PlayerPrefs::SetString(COUNT_NAME, ""); }, 1},
         // A name of ours without its count: simply no boxes.
-        {"names a missing key", [] { PlayerPrefs::SetString(COUNT_NAME, "9f1e8d7c-6b5a-4c3d-8e2f-1a0b9c8d7e6f"); },
-         0},
+        {"names a missing key",
+         [] { PlayerPrefs::SetString(COUNT_NAME, "9f1e8d7c-6b5a-4c3d-8e2f-1a0b9c8d7e6f"); }, 0},
     };
     for (const Case& c : cases) {
         SetClock clock(At(2026, 3, 7, 13, 5, 9));
@@ -193,9 +195,12 @@ TEST(LuckyGift, StampTextFormAndReading) {
         const char* text;
     };
     const std::vector<Case> written = {
-        {At(2026, 3, 7, 13, 5, 9), "03/07/2026 01:05:09 PM"}, {At(2026, 3, 7, 0, 0, 0), "03/07/2026 12:00:00 AM"},
-        {At(2026, 3, 7, 0, 30, 5), "03/07/2026 12:30:05 AM"}, {At(2026, 3, 7, 12, 0, 0), "03/07/2026 12:00:00 PM"},
-        {At(2026, 12, 31, 23, 59, 59), "12/31/2026 11:59:59 PM"}, {At(2027, 1, 1, 1, 0, 0), "01/01/2027 01:00:00 AM"},
+        {At(2026, 3, 7, 13, 5, 9), "03/07/2026 01:05:09 PM"},
+        {At(2026, 3, 7, 0, 0, 0), "03/07/2026 12:00:00 AM"},
+        {At(2026, 3, 7, 0, 30, 5), "03/07/2026 12:30:05 AM"},
+        {At(2026, 3, 7, 12, 0, 0), "03/07/2026 12:00:00 PM"},
+        {At(2026, 12, 31, 23, 59, 59), "12/31/2026 11:59:59 PM"},
+        {At(2027, 1, 1, 1, 0, 0), "01/01/2027 01:00:00 AM"},
         {At(2028, 2, 29, 11, 59, 59), "02/29/2028 11:59:59 AM"},
     };
     for (const Case& c : written) {
@@ -203,7 +208,8 @@ TEST(LuckyGift, StampTextFormAndReading) {
         EXPECT_EQ(LuckyGiftController::ParseTime(c.text), std::optional<Time>(c.utc)) << c.text;
     }
     // Fractions of a second are not written.
-    EXPECT_EQ(LuckyGiftController::FormatTime(At(2026, 3, 7, 13, 5, 9) + milliseconds(999)), "03/07/2026 01:05:09 PM");
+    EXPECT_EQ(LuckyGiftController::FormatTime(At(2026, 3, 7, 13, 5, 9) + milliseconds(999)),
+              "03/07/2026 01:05:09 PM");
 
     struct Read {
         const char* text;
@@ -236,9 +242,10 @@ TEST(LuckyGift, CountdownText) {
         double seconds;
         const char* text;
     };
-    for (const Case c : {Case{0, "00:00:00"}, Case{-5, "00:00:00"}, Case{0.999, "00:00:00"}, Case{1, "00:00:01"},
-                         Case{11108.9999999, "03:05:09"}, Case{36000, "10:00:00"}, Case{86399, "23:59:59"},
-                         Case{86400, "24:00:00"}, Case{123456, "34:17:36"}, Case{360000, "100:00:00"}})
+    for (const Case c :
+         {Case{0, "00:00:00"}, Case{-5, "00:00:00"}, Case{0.999, "00:00:00"}, Case{1, "00:00:01"},
+          Case{11108.9999999, "03:05:09"}, Case{36000, "10:00:00"}, Case{86399, "23:59:59"},
+          Case{86400, "24:00:00"}, Case{123456, "34:17:36"}, Case{360000, "100:00:00"}})
         EXPECT_EQ(LuckyGiftController::CountdownText(c.seconds), c.text) << c.seconds;
 }
 
