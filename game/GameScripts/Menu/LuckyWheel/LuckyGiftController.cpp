@@ -55,6 +55,9 @@ constexpr float WOBBLE_PUNCH_DEGREES = -60;
 constexpr float WOBBLE_SECONDS = 0.25f;
 constexpr int WOBBLE_VIBRATO = 4;
 
+constexpr int FIRST_YEAR = 1900;
+constexpr int LAST_YEAR = 2200;
+
 bool ParseDigits(const std::string& text, size_t at, size_t count, int& out) {
     out = 0;
     for (size_t i = at; i < at + count; ++i) {
@@ -67,6 +70,12 @@ bool ParseDigits(const std::string& text, size_t at, size_t count, int& out) {
 } // namespace
 
 void LuckyGiftController::Awake() {
+    if (!(timeReward >= 0 && timeReward <= MAX_REWARD_HOURS)) {
+        engine::Log::Error("LuckyGiftController: timeReward must be 0 to " +
+                           std::to_string(MAX_REWARD_HOURS) + " hours, not " + std::to_string(timeReward) +
+                           "; using " + std::to_string(DEFAULT_REWARD_HOURS));
+        timeReward = DEFAULT_REWARD_HOURS;
+    }
     if (eventAdLoadedAction) eventAdLoadedAction->Sub(*this, &LuckyGiftController::AdRewardActive);
 }
 
@@ -352,7 +361,8 @@ std::optional<engine::Clock::TimePoint> LuckyGiftController::ParseTime(const std
     if ((mark != "AM" && mark != "PM") || hour > 12 || minute > 59 || second > 59) return std::nullopt;
     const year_month_day date{year{yearNumber}, std::chrono::month{static_cast<unsigned>(month)},
                               std::chrono::day{static_cast<unsigned>(dayOfMonth)}};
-    if (!date.ok()) return std::nullopt;
+    // The clock's nanoseconds span 1677 to 2262: a year outside [FIRST_YEAR, LAST_YEAR] would overflow.
+    if (!date.ok() || yearNumber < FIRST_YEAR || yearNumber > LAST_YEAR) return std::nullopt;
     const int hour24 = hour % 12 + (mark == "PM" ? 12 : 0);
     return engine::Clock::TimePoint{sys_days{date} + hours{hour24} + minutes{minute} + seconds{second}};
 }

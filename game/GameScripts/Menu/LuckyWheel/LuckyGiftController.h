@@ -53,8 +53,11 @@ public:
     engine::Ref<engine::ui::Image> iconNotification;
     engine::Ref<engine::ui::Text> txtTimeCountReward;
     engine::Ref<engine::ui::Text> txtGiftBoxCurrent;
+    static constexpr double DEFAULT_REWARD_HOURS = 10;
+    // Beyond this the claim time would leave the clock's range.
+    static constexpr double MAX_REWARD_HOURS = 24.0 * 366 * 100;
     // Hours between free claims.
-    double timeReward = 10;
+    double timeReward = DEFAULT_REWARD_HOURS;
     std::int32_t giftBoxCount = 0;
     // The gift icon's wobble while a free claim is due.
     engine::Sequence sequence;

@@ -297,12 +297,18 @@ TEST(FirstRunExecutable, FirstLaunchThenSecondThenAnOlderInstall) {
     const std::string key = first.at("KeyTesmarPoint")["value"].get<std::string>();
     ASSERT_TRUE(GMController::IsGuidText(key)) << key;
     expected[key] = {"int", 1300};
+    // The menu's gift panel keeps its box count under a renewed key as well: no boxes yet.
+    ASSERT_TRUE(first.contains("KeyGiftBoxCount"));
+    const std::string gifts = first.at("KeyGiftBoxCount")["value"].get<std::string>();
+    ASSERT_TRUE(GMController::IsGuidText(gifts)) << gifts;
+    expected[gifts] = {"int", 0};
     ExpectTable(first, expected);
     // The whole store: nothing else, in particular no "InitLanguage", "LanguagePlayer", "BombDropped"
     // or legacy "TesmarPoint".
-    EXPECT_EQ(first.size(), expected.size() + 1);
+    EXPECT_EQ(first.size(), expected.size() + 2);
     for (const auto& [k, v] : first)
-        EXPECT_TRUE(expected.contains(k) || k == "KeyTesmarPoint") << "unexpected key " << k;
+        EXPECT_TRUE(expected.contains(k) || k == "KeyTesmarPoint" || k == "KeyGiftBoxCount")
+            << "unexpected key " << k;
 
     // Second launch: the balance moves to a new key and keeps its value; the language is reset once.
     app.Launch(data);

@@ -231,10 +231,30 @@ TEST(LuckyGift, StampTextFormAndReading) {
         {"03-07-2026 01:05:09 PM", std::nullopt},
         {"03/07/2026 01:05:09 PM ", std::nullopt},
         {"03/07/20x6 01:05:09 PM", std::nullopt},
+        // Years the clock cannot hold.
+        {"03/07/2300 01:05:09 PM", std::nullopt},
+        {"03/07/9999 11:59:59 PM", std::nullopt},
+        {"03/07/0001 01:05:09 AM", std::nullopt},
+        {"01/01/2200 12:00:00 AM", At(2200, 1, 1, 0, 0, 0)},
         {"", std::nullopt},
     };
     for (const Read& r : read)
         EXPECT_EQ(LuckyGiftController::ParseTime(r.text), r.utc) << r.text;
+}
+
+TEST(LuckyGift, AnUnusableClaimIntervalFallsBackToTenHours) {
+    for (const double hours : {-1.0, 1e30}) {
+        GameTestFolder folder;
+        engine::World world;
+        engine::LogCapture log;
+        const engine::TemplateRef tpl = engine::Template::FromJson(
+            {{"name", "Gift"}, {"components", {{{"type", "LuckyGiftController"}, {"timeReward", hours}}}}},
+            "test");
+        engine::GameObject* go = world.Instantiate(*tpl);
+        ASSERT_NE(go, nullptr);
+        EXPECT_EQ(go->GetComponent<LuckyGiftController>()->timeReward, 10) << hours;
+        EXPECT_EQ(log.Count(engine::LogType::Error, "timeReward"), 1) << hours;
+    }
 }
 
 TEST(LuckyGift, CountdownText) {
