@@ -102,6 +102,21 @@ bool ScriptRunner::LoadJson(const Json& doc, const std::string& src) {
             if (!v.is_string() || v.get<std::string>().empty())
                 return bad("\"screenshot\" needs a file name");
             st.text = v.get<std::string>();
+        } else if (name == "expect") {
+            st.kind = Step::Kind::Expect;
+            if (!v.is_object() || (!v.contains("scene") && !v.contains("path")))
+                return bad("\"expect\" needs {\"scene\": name} or {\"path\": ...}");
+            if (v.contains("scene")) {
+                if (!v["scene"].is_string() || v["scene"].get<std::string>().empty())
+                    return bad("expect scene must be a name");
+                st.text = v["scene"].get<std::string>();
+            }
+            if (v.contains("path") && !ReadTarget(v, st.target)) return bad("expect path must be a path");
+            if (v.contains("within")) {
+                if (!v["within"].is_number() || !(v["within"].get<double>() >= 0))
+                    return bad("expect within must be seconds >= 0");
+                st.seconds = v["within"].get<double>();
+            }
         } else if (name == "quit") {
             st.kind = Step::Kind::Quit;
         } else {
@@ -225,6 +240,24 @@ void ScriptRunner::OnInput() {
             screenshots.emplace_back(s.text, next);
             ++next;
             return; // taken once this frame is drawn
+        case Step::Kind::Expect: {
+            engine::World& world = engine::World::Get();
+            const engine::Scene* active = world.ActiveScene();
+            const std::string activeName = active ? active->name : std::string();
+            const bool sceneOk = s.text.empty() || activeName == s.text;
+            const bool pathOk = s.target.path.empty() || world.Find(s.target.path) != nullptr;
+            if (!sceneOk || !pathOk) {
+                if (expectSince < 0) expectSince = now;
+                if (now - expectSince + 1e-6 < s.seconds) return; // look again next frame
+                Fail(!sceneOk ? "the active scene is \"" + activeName + "\", not \"" + s.text + "\""
+                              : "no active object at path " + Describe(s.target));
+                return;
+            }
+            expectSince = -1;
+            engine::Log::Info("script: expected " +
+                              (s.text.empty() ? Describe(s.target) : "scene " + s.text));
+            break;
+        }
         case Step::Kind::Quit:
             ++next;
             engine::Device::Main().Quit(0);

@@ -8,6 +8,9 @@
 //   {"key": "Escape"}                      down now, up next frame
 //   {"screenshot": "file.png"}             the frame just drawn, as PNG
 //   {"quit": true}                         ends the run
+//   {"expect": {"scene": "Ostra", "within": 10}}   waits until the active scene has that name
+//                                          (and, with "path", an active object at that path); fails
+//                                          once "within" seconds pass (default 0: this frame)
 // A target T is [x, y] or {"path": "Root/Child"}; an object is found by path among active
 // objects and aimed at through engine::ScreenLocator. A step that fails (unknown object, file not
 // written, malformed step) ends the run with exit code 1.
@@ -28,10 +31,10 @@ public:
         engine::Vector2 point;
     };
     struct Step {
-        enum class Kind { Wait, Down, Up, Click, Drag, Key, Screenshot, Quit } kind = Kind::Wait;
+        enum class Kind { Wait, Down, Up, Click, Drag, Key, Screenshot, Quit, Expect } kind = Kind::Wait;
         double seconds = 0;
         Target target, to;
-        std::string text; // key name or file
+        std::string text; // key name, file or expected scene
     };
 
     ScriptRunner();
@@ -60,6 +63,7 @@ private:
     std::string source;
     size_t next = 0;
     double now = 0, resumeAt = 0;
+    double expectSince = -1; // when the current expect step began waiting
     bool failed = false;
     bool releasePending = false;
     engine::Vector2 releaseAt;

@@ -56,7 +56,7 @@ bool OpenScene(engine::World& world, const std::string& file) {
         return false;
     }
     std::string name = std::filesystem::path(file).stem().string();
-    world.LoadSceneFromJson(*doc, name, file);
+    world.LoadSceneFromJson(*doc, name, file, engine::LoadSceneMode::Single);
     return true;
 }
 
@@ -115,22 +115,35 @@ int main(int argc, char** argv) {
         world, {.headless = headless, .loadFirstScene = options.sceneFile.empty() && !directMission});
     if (directMission) {
         // A mission opened directly skips the intro, which brings the long-lived objects: make them
-        // here, then mode and level as the menu would set them before "Loading".
+        // here. Their first frame resets the mode, so mode, level and the scene follow it, as the
+        // menu would set them before "Loading".
         if (const engine::TemplateRef tpl = engine::ResolveTemplate(LONG_LIVED_TEMPLATE))
             world.Instantiate(*tpl);
+    } else if (!options.sceneFile.empty() && !OpenScene(world, options.sceneFile)) {
+        return 1;
+    }
+    bool missionOpened = !directMission, missionFailed = false;
+    auto openMission = [&] {
+        missionOpened = true;
         if (GMController* gm = GMController::instance.Get()) {
             gm->mode = options.mode;
             gm->level = options.level;
         }
-        if (options.sceneFile.empty()) world.LoadSceneAsync(options.mode + 3);
-    }
-    if (!options.sceneFile.empty() && !OpenScene(world, options.sceneFile)) return 1;
+        if (options.sceneFile.empty())
+            world.LoadSceneAsync(options.mode + 3);
+        else
+            missionFailed = !OpenScene(world, options.sceneFile);
+    };
 
     auto& device = engine::Device::Main();
     device.SetScreenSize(renderer->width(), renderer->height());
     auto last = std::chrono::steady_clock::now();
+    long frameIndex = 0;
     runtime.SetFrameSource([&, headless](float& dt) {
         if (engine::Input::QuitRequested()) return false;
+        if (!missionOpened && frameIndex == 1) openMission();
+        if (missionFailed) return false;
+        ++frameIndex;
         if (headless) {
             dt = 1.0f / 60.0f;
         } else {
@@ -144,6 +157,7 @@ int main(int argc, char** argv) {
     });
 
     int exitCode = runtime.Run({.frames = options.frames, .seconds = options.seconds});
+    if (missionFailed) exitCode = 1;
     const int errors = loggedErrors;
     if (options.strict && errors > 0 && exitCode == 0) {
         std::fprintf(stderr, "--strict: %d error(s) logged\n", errors);

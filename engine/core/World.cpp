@@ -745,10 +745,30 @@ void World::UnloadSceneNow(Scene& scene) {
     }
 }
 
-Scene& World::LoadSceneFromJson(const Json& doc, const std::string& name, const std::string& source) {
+Scene& World::LoadSceneFromJson(const Json& doc, const std::string& name, const std::string& source,
+                                LoadSceneMode mode) {
+    if (mode == LoadSceneMode::Single) return ActivateScene(name, -1, doc, source, mode);
     Scene& scene = NewScene(name, -1);
     scene.loaded = false; // objects stay asleep until all are built
     PopulateScene(scene, doc, source);
+    return scene;
+}
+
+Scene& World::ActivateScene(const std::string& name, int buildIndex, const Json& doc,
+                            const std::string& source, LoadSceneMode mode) {
+    Scene& scene = NewScene(name, buildIndex);
+    scene.loaded = false;
+    if (mode == LoadSceneMode::Single || !activeScene) activeScene = &scene;
+    if (mode == LoadSceneMode::Single) {
+        auto open = std::vector<Scene*>();
+        for (auto& s : scenes)
+            if (s.get() != &scene) open.push_back(s.get());
+        for (auto* s : open)
+            UnloadSceneNow(*s);
+    }
+    PopulateScene(scene, doc, source);
+    for (auto& cb : std::vector(sceneLoaded))
+        cb(scene, mode);
     return scene;
 }
 
@@ -830,20 +850,8 @@ void World::ProcessSceneOps() {
         }
         // The new scene exists (asleep) before anything else happens, so that objects made while
         // the old scenes go or while its own objects wake land in it.
-        Scene& scene = NewScene(entry.name, p.buildIndex);
-        scene.loaded = false;
-        if (p.mode == LoadSceneMode::Single || !activeScene) activeScene = &scene;
-        if (p.mode == LoadSceneMode::Single) {
-            auto open = std::vector<Scene*>();
-            for (auto& s : scenes)
-                if (s.get() != &scene) open.push_back(s.get());
-            for (auto* s : open)
-                UnloadSceneNow(*s);
-        }
-        PopulateScene(scene, p.doc, entry.path);
+        ActivateScene(entry.name, p.buildIndex, p.doc, entry.path, p.mode);
         p.doc = nullptr;
-        for (auto& cb : std::vector(sceneLoaded))
-            cb(scene, p.mode);
         p.op->Finish(true);
     }
 }

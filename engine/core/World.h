@@ -123,8 +123,11 @@ public:
     // Called with (scene, mode) after a scene's objects are all awake.
     std::vector<std::function<void(Scene&, LoadSceneMode)>> sceneLoaded;
     std::vector<std::function<void(Scene&)>> sceneUnloaded;
-    // A scene built from JSON right now, for tests and tools; joins the open scenes.
-    Scene& LoadSceneFromJson(const Json& doc, const std::string& name, const std::string& source = "<json>");
+    // A scene built from JSON right now, for tests and tools. Additive: it joins the open scenes.
+    // Single: as a build-list load, it is the active scene before its first Awake, the other open
+    // scenes are unloaded and the sceneLoaded callbacks run.
+    Scene& LoadSceneFromJson(const Json& doc, const std::string& name, const std::string& source = "<json>",
+                             LoadSceneMode mode = LoadSceneMode::Additive);
 
     // ---- modules
     template <class M> M& GetOrAddModule() {
@@ -210,6 +213,8 @@ private:
     void UnloadSceneNow(Scene& scene);
     // Builds the objects of `doc` into `scene` (asleep until all are built), then wakes every root.
     void PopulateScene(Scene& scene, const Json& doc, const std::string& source);
+    Scene& ActivateScene(const std::string& name, int buildIndex, const Json& doc, const std::string& source,
+                         LoadSceneMode mode);
     void WakeRoots(Scene& scene);
     void ActivateComponent(Component& c);
     Scene& NewScene(const std::string& name, int buildIndex);

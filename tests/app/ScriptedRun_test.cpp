@@ -152,8 +152,21 @@ INSTANTIATE_TEST_SUITE_P(
                  "was not written"},
         FailCase{"UnknownStep", R"([{"jump": true}, {"screenshot": "LATER"}])", "unknown step \"jump\""},
         FailCase{"NotAList", R"({"wait": 1})", "expected a list of steps"},
-        FailCase{"BadKey", R"([{"key": "Hyperdrive"}])", "needs a key name"}),
+        FailCase{"BadKey", R"([{"key": "Hyperdrive"}])", "needs a key name"},
+        FailCase{"ExpectedSceneNeverComes",
+                 R"([{"expect": {"scene": "Elsewhere", "within": 0.3}}, {"screenshot": "LATER"}])",
+                 "the active scene is \"click_scene\", not \"Elsewhere\""},
+        FailCase{"ExpectedObjectMissing", R"([{"expect": {"path": "Sky/Nothing"}}, {"screenshot": "LATER"}])",
+                 "no active object at path \"Sky/Nothing\""}),
     [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(ScriptedRunTest, ExpectStepPassesOnceTheSceneAndObjectAreThere) {
+    auto r = RunScript(
+        R"([{"expect": {"scene": "click_scene", "path": "Sky/Target", "within": 1}}, {"quit": true}])",
+        "--seconds 30");
+    EXPECT_EQ(r.exitCode, 0) << r.output;
+    EXPECT_NE(r.output.find("expected scene click_scene"), std::string::npos) << r.output;
+}
 
 TEST_F(ScriptedRunTest, QuitStepEndsTheRunEarly) {
     std::string later = (dir / "later.png").string();

@@ -165,6 +165,21 @@ TEST_F(LifetimeRules, ASingleLoadMakesTheNewSceneActiveBeforeItsFirstAwake) {
     EXPECT_TRUE(world.Find("left over")->activeInHierarchy());
 }
 
+TEST_F(LifetimeRules, ASceneBuiltFromJsonAsSingleIsActiveBeforeItsFirstAwake) {
+    std::string activeInAwake, madeIn;
+    Probe::Actions()["a.Awake"] = [&](Probe&) {
+        activeInAwake = World::Get().ActiveScene()->name;
+        madeIn = World::Get().CreateGameObject("spawned").scene()->name;
+    };
+    auto& old = world.CreateGameObject("old");
+    AddProbe(old, "old");
+    world.LoadSceneFromJson(RootsDoc({"a"}), "Next", "<test>", LoadSceneMode::Single);
+    EXPECT_EQ(activeInAwake, "Next");
+    EXPECT_EQ(madeIn, "Next");
+    EXPECT_EQ(Probe::Count("old.OnDestroy"), 1) << "the other open scenes are unloaded";
+    EXPECT_EQ(world.sceneCount(), 1);
+}
+
 TEST_F(LifetimeRules, TheLastOpenSceneCannotBeUnloaded) {
     const std::string name = world.ActiveScene()->name;
     LogCapture cap;
