@@ -1,5 +1,6 @@
 #include "UINavigator/Common/UIGradient/UIGradientUtils.h"
 
+#include "engine/core/GameObject.h"
 #include "engine/ui/RectTransform.h"
 
 #include <algorithm>
