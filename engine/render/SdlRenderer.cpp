@@ -1,6 +1,7 @@
 // Both backends: SDL's renderer API over a window or over a memory surface. This file is the only
 // place that knows SDL's top-left origin; everything above it is bottom-left.
 #include "engine/core/Log.h"
+#include "engine/render/Cursor.h"
 #include "engine/render/RenderBackend.h"
 
 #include <SDL2/SDL.h>
@@ -42,6 +43,10 @@ public:
     ~SdlRenderer() override {
         // Textures die with their renderer.
         cache.clear();
+        if (cursor) {
+            SDL_SetCursor(SDL_GetDefaultCursor());
+            SDL_FreeCursor(cursor);
+        }
         SDL_DestroyRenderer(sdl);
         if (surface) SDL_FreeSurface(surface);
         if (window) SDL_DestroyWindow(window);
@@ -164,6 +169,7 @@ public:
         ++frames;
         if (window) {
             KeepLandscape();
+            ApplyCursor();
             Pace();
         }
     }
@@ -262,6 +268,29 @@ private:
         if (fit.width != w || fit.height != h) SDL_SetWindowSize(window, fit.width, fit.height);
     }
 
+    // The pointer image of Cursor, made once per change; the previous one is freed after the switch.
+    void ApplyCursor() {
+        const CursorState& want = Cursor::Current();
+        if (want.version == cursorVersion) return;
+        cursorVersion = want.version;
+        SDL_Cursor* made = nullptr;
+        if (want.sprite && want.sprite->texture()) {
+            const Texture& t = *want.sprite->texture();
+            SDL_Surface* image =
+                SDL_CreateRGBSurfaceWithFormatFrom(const_cast<uint8_t*>(t.Pixels().data()), t.width(),
+                                                   t.height(), 32, t.width() * 4, SDL_PIXELFORMAT_RGBA32);
+            if (image) {
+                made = SDL_CreateColorCursor(image, static_cast<int>(want.hotSpot.x),
+                                             static_cast<int>(want.hotSpot.y));
+                SDL_FreeSurface(image);
+            }
+            if (!made) Log::Warning(std::string("the pointer image could not be made: ") + SDL_GetError());
+        }
+        SDL_SetCursor(made ? made : SDL_GetDefaultCursor());
+        if (cursor) SDL_FreeCursor(cursor);
+        cursor = made;
+    }
+
     void Pace() {
         const int fps = TargetFrameRate();
         SDL_DisplayMode mode;
@@ -289,6 +318,8 @@ private:
     }
 
     SDL_Window* window;
+    SDL_Cursor* cursor = nullptr; // ours, shown while set
+    uint64_t cursorVersion = 0;
     SDL_Renderer* sdl;
     SDL_Surface* surface;
     bool ownsVideo;

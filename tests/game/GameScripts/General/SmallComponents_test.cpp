@@ -7,12 +7,17 @@
 #include "GameScripts/General/TsSwitch.h"
 #include "GameScripts/General/Tutorial.h"
 #include "GameScripts/Menu/ItemGame/ItemInGame.h"
+#include "GameScripts/UI_Effect/ChangeCursor.h"
 #include "GameScripts/UI_Effect/Rotation.h"
 
 #include "../../GameTestFolder.h"
 #include "engine/core/Log.h"
 #include "engine/core/World.h"
+#include "engine/input/Input.h"
+#include "engine/physics/BoxCollider2D.h"
 #include "engine/prefs/PlayerPrefs.h"
+#include "engine/render/Camera.h"
+#include "engine/render/RenderSystem.h"
 #include "engine/runtime/Runtime.h"
 #include "engine/ui/CanvasGroup.h"
 #include "engine/ui/RectTransform.h"
@@ -235,6 +240,45 @@ TEST(ItemInGame, ShowsAndHidesItsPanel) {
     EXPECT_TRUE(panel.activeSelf());
     item.SetActivePnlItemInGame(false);
     EXPECT_FALSE(panel.activeSelf());
+}
+
+TEST(ChangeCursor, ItsPointerWhileOverTheColliderAndTheArrowOnceOutsideOrGone) {
+    SceneRun run;
+    run.world.GetOrAddModule<engine::RenderSystem>().SetScreenSize(1280, 720);
+    auto& cam = run.Make("Main Camera");
+    cam.tag = "MainCamera";
+    cam.AddComponent<engine::Camera>().orthographicSize = 5; // 72 pixels per unit
+    cam.transform().SetPosition({0, 0, -10});
+    auto& target = run.Make("Radar");
+    target.AddComponent<engine::BoxCollider2D>().SetSize({2, 2});
+    auto& change = target.AddComponent<ChangeCursor>();
+    change.cursorTexture = engine::Sprite::FromSvg(
+        "<svg xmlns='http://www.w3.org/2000/svg' width='16' height='16'><rect width='16' height='16'/></svg>",
+        {}, "crosshair");
+    change.hotSpot = {8, 8};
+    auto mouse = [&](engine::Vector2 at) {
+        engine::PointerEvent e;
+        e.type = engine::PointerEventType::Move;
+        e.position = at;
+        engine::Input::Inject(e);
+        run.Frames(1);
+    };
+    engine::Cursor::SetCursor({}, {}, engine::CursorMode::Auto);
+    mouse({10, 10});
+    EXPECT_FALSE(engine::Cursor::Current().sprite);
+    mouse({640 + 60, 360}); // inside the 144-pixel square
+    EXPECT_EQ(engine::Cursor::Current().sprite, change.cursorTexture);
+    EXPECT_EQ(engine::Cursor::Current().hotSpot.x, 8);
+    const auto version = engine::Cursor::Current().version;
+    mouse({640 - 60, 360 + 60});
+    EXPECT_EQ(engine::Cursor::Current().version, version) << "moving inside sets nothing again";
+    mouse({640 + 80, 360});
+    EXPECT_FALSE(engine::Cursor::Current().sprite);
+    mouse({640, 360});
+    ASSERT_TRUE(engine::Cursor::Current().sprite);
+    target.SetActive(false);
+    EXPECT_FALSE(engine::Cursor::Current().sprite)
+        << "an object gone from under the pointer gives the arrow back";
 }
 
 TEST(OpenURL, OnlyAbsoluteHttpAndHttpsAddressesGoOutAsOneArgument) {
