@@ -167,10 +167,11 @@ void Dropdown::Show() {
             i == 0 ? first : Instantiate(*first, first->parent() ? &first->parent()->transform() : nullptr);
         if (!item) continue;
         item->name = "Item " + std::to_string(i) + ": " + options[i].text;
-        // Stacked down from where the template's item is, whatever its anchors.
+        // Stacked down from where the template's item is, whatever its anchors; the step is in the
+        // parent's units, so it scales with the canvas.
         Transform& t = item->transform();
-        Vector3 down = t.parent() ? t.parent()->TransformDirection({0, -itemHeight * i, 0})
-                                  : Vector3{0, -itemHeight * i, 0};
+        const Vector3 step{0, -itemHeight * i, 0};
+        Vector3 down = t.parent() ? t.parent()->TransformPoint(step) - t.parent()->TransformPoint({}) : step;
         t.SetPosition(firstWorld + down);
         if (textPath)
             if (GameObject* tg = Below(*item, *textPath))

@@ -261,6 +261,19 @@ TEST_F(DropdownTest, OpensPicksAndCloses) {
     EXPECT_FALSE(tpl->activeSelf());
 }
 
+TEST_F(DropdownTest, ItemsStackOneItemHeightApartOnAScaledCanvas) {
+    canvas->SetScaleFactor(0.5f);
+    Step();
+    Click({150, 420});
+    ASSERT_TRUE(dropdown->IsExpanded());
+    auto items = dropdown->Items();
+    ASSERT_EQ(items.size(), 3u);
+    // Half of 770, 710 and 650: 30 screen pixels between items 60 canvas units tall.
+    EXPECT_NEAR(ScreenCenterOf(*items[0])->y, 385, 0.01f);
+    EXPECT_NEAR(ScreenCenterOf(*items[1])->y, 355, 0.01f);
+    EXPECT_NEAR(ScreenCenterOf(*items[2])->y, 325, 0.01f);
+}
+
 TEST_F(DropdownTest, AClickOutsideClosesWithoutPicking) {
     Click({300, 840});
     ASSERT_TRUE(dropdown->IsExpanded());
