@@ -4,14 +4,17 @@
 #include "engine/core/Transform.h"
 #include "engine/input/Input.h"
 #include "engine/render/Camera.h"
+#include "engine/ui/EventSystem.h"
 
 #include <algorithm>
 
 void PanZoom::Update() {
     engine::Camera* cam = engine::Camera::main();
     if (!cam) return;
-    if (engine::Input::GetMouseButtonDown(0))
+    if (engine::Input::GetMouseButtonDown(0)) {
         touchStart = cam->ScreenToWorldPoint(engine::Input::mousePosition());
+        pressOnUI = engine::ui::EventSystem::Get().IsPointerOverUI(engine::ui::MOUSE_LEFT);
+    }
     if (engine::Input::touchCount() == 2) {
         engine::Touch first = engine::Input::GetTouch(0);
         engine::Touch second = engine::Input::GetTouch(1);
@@ -20,7 +23,7 @@ void PanZoom::Update() {
         float before = (firstBefore - secondBefore).Magnitude();
         float now = (first.position - second.position).Magnitude();
         zoom((now - before) * 0.01f);
-    } else if (engine::Input::GetMouseButton(0)) {
+    } else if (engine::Input::GetMouseButton(0) && !pressOnUI) {
         engine::Vector3 direction = touchStart - cam->ScreenToWorldPoint(engine::Input::mousePosition());
         cam->transform().SetPosition(cam->transform().position() + direction);
     }

@@ -2,6 +2,7 @@
 
 #include "GameScripts/GameManager/GMController.h"
 #include "GameScripts/GamePlay/Controller/GamePlayController.h"
+#include "GameScripts/GamePlay/Controller/WeaponManager.h"
 
 #include "engine/core/World.h"
 
@@ -43,6 +44,8 @@ void OstraMode::ActiveRadarSam2() {
     radarSam2Active = !radarSam2Active;
     if (engine::GameObject* panel = RadarSam2Panel.Get()) panel->SetActive(radarSam2Active);
     if (engine::GameObject* scanner = RadarSam2Scanner.Get()) scanner->SetActive(radarSam2Active);
+    if (WeaponManager* console = WeaponManager::instance.Get())
+        console->ActiveRadarSam2ConsoleAnimator(radarSam2Active);
 }
 
 namespace {

@@ -5,6 +5,9 @@
 #include "engine/input/Input.h"
 #include "engine/render/Camera.h"
 #include "engine/render/RenderSystem.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/Image.h"
+#include "engine/ui/RectTransform.h"
 
 #include <gtest/gtest.h>
 
@@ -63,6 +66,36 @@ TEST(PanZoom, TheGrabbedPointStaysUnderTheMouse) {
     w.Frame();
     EXPECT_NEAR(w.camObj.transform().position().x, -1.0f, 1e-3f);
     EXPECT_FLOAT_EQ(w.cam.orthographicSize, 5.0f);
+}
+
+TEST(PanZoom, APressOnTheUIDoesNotPan) {
+    PanWorld w;
+    // A stick's pad over the lower left of the screen.
+    auto& canvasObj = w.world.CreateGameObject("Canvas");
+    canvasObj.AddComponent<engine::ui::RectTransform>();
+    canvasObj.AddComponent<engine::ui::Canvas>();
+    auto& pad = w.world.CreateGameObject("Pad", &canvasObj.transform());
+    auto& rt = pad.AddComponent<engine::ui::RectTransform>();
+    rt.SetAnchors({0, 0}, {0, 0});
+    rt.SetPivot({0, 0});
+    rt.SetSizeDelta({300, 300});
+    rt.SetAnchoredPosition({0, 0});
+    pad.AddComponent<engine::ui::Image>();
+    w.Frame();
+    PanWorld::Mouse(PointerEventType::Down, {100, 100});
+    w.Frame();
+    PanWorld::Mouse(PointerEventType::Move, {250, 400});
+    w.Frame();
+    EXPECT_EQ(w.camObj.transform().position(), engine::Vector3(0, 0, -10))
+        << "the stick's drag moved the camera";
+    PanWorld::Mouse(PointerEventType::Up, {250, 400});
+    w.Frame();
+    // The next press on the battlefield pans again.
+    PanWorld::Mouse(PointerEventType::Down, {640, 360});
+    w.Frame();
+    PanWorld::Mouse(PointerEventType::Move, {712, 360});
+    w.Frame();
+    EXPECT_NEAR(w.camObj.transform().position().x, -1.0f, 1e-3f);
 }
 
 TEST(PanZoom, PinchAndWheelZoomWithinTheLimits) {

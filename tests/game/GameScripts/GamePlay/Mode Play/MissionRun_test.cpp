@@ -1,11 +1,14 @@
 // Whole missions from the shipped scenes: the campaign's and the bridge's level data, and level 1 of
 // the campaign played to victory (every bomber shot down as it appears) and to defeat (none shot).
 #include "../../../GameTestFolder.h"
+#include "ScriptedGunner.h"
 
 #include "GameScripts/GameManager/GMController.h"
 #include "GameScripts/GameManager/PPKey.h"
 #include "GameScripts/GamePlay/Aircraft/AircraftHorizontalView.h"
 #include "GameScripts/GamePlay/Aircraft/F111.h"
+#include "GameScripts/GamePlay/Camera/CameraFollow.h"
+#include "GameScripts/GamePlay/Camera/PanZoom.h"
 #include "GameScripts/GamePlay/Controller/GamePlayController.h"
 #include "GameScripts/GamePlay/Mode Play/LongBienBridgeMode.h"
 #include "GameScripts/GamePlay/Mode Play/OstraMode.h"
@@ -16,9 +19,12 @@
 #include "engine/prefs/PlayerPrefs.h"
 #include "engine/runtime/Runtime.h"
 #include "engine/ui/Button.h"
+#include "engine/ui/Canvas.h"
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
+#include <cstdlib>
 #include <functional>
 #include <string>
 
@@ -38,7 +44,8 @@ struct Played {
         LongBienBridgeMode::instance.Reset();
         engine::runtime::InstallServices(world);
         // The long-lived objects the intro would bring.
-        if (const engine::TemplateRef tpl = engine::ResolveTemplate("templates/GameManager")) world.Instantiate(*tpl);
+        if (const engine::TemplateRef tpl = engine::ResolveTemplate("templates/GameManager"))
+            world.Instantiate(*tpl);
         gm = GMController::instance.Get();
         engine::PlayerPrefs::SetInt(PPKey::LevelData::LongBienBridge_Percent, bridgeCondition);
         auto doc = engine::ReadJsonFile(engine::AssetPath(std::string("scenes/") + scene + ".json"));
@@ -79,6 +86,17 @@ template <class M> void CheckLevels(const char* scene, const std::vector<std::in
     ASSERT_EQ(mode->turnDropMission.size(), 12u) << scene;
     ASSERT_EQ(goals(*mode).size(), 12u) << scene;
     ASSERT_TRUE(mode->spawnEnemyPosition) << scene;
+    // The briefing and the result panels cover the battle console, which must not show through.
+    auto* screen = run.world.Find("Canvas");
+    auto* console = run.world.Find("BattleConsole");
+    ASSERT_TRUE(screen && console) << scene;
+    ASSERT_TRUE(screen->GetComponent<engine::ui::Canvas>() && console->GetComponent<engine::ui::Canvas>());
+    EXPECT_GT(screen->GetComponent<engine::ui::Canvas>()->sortingOrder,
+              console->GetComponent<engine::ui::Canvas>()->sortingOrder)
+        << scene << ": the briefing is drawn under the console";
+    // The camera rig is in place.
+    EXPECT_TRUE(run.world.Find("Main Camera")->GetComponent<CameraFollow>()) << scene;
+    EXPECT_TRUE(run.world.Find("Main Camera")->GetComponent<PanZoom>()) << scene;
     int lastShare = 0;
     for (int level = 1; level <= 12; ++level) {
         const int turns = mode->turnDropMission[level - 1];
@@ -130,7 +148,9 @@ TEST(MissionRun, CampaignLevelOneLostWhenNoBomberFalls) {
     ASSERT_TRUE(run.Until([&] { return run.Shown("PnlMissionFail"); }, 400));
     EXPECT_FALSE(run.Shown("PnlMissionSuccess"));
     EXPECT_EQ(GamePlayController::instance->b52Dropped, 0);
-    EXPECT_TRUE(run.world.Find("Canvas/PnlMissionFail/Panel/BtnPlayAgain")->GetComponent<engine::ui::Button>()->interactable());
+    EXPECT_TRUE(run.world.Find("Canvas/PnlMissionFail/Panel/BtnPlayAgain")
+                    ->GetComponent<engine::ui::Button>()
+                    ->interactable());
     EXPECT_EQ(engine::PlayerPrefs::GetInt("mode=1&&level=2"), 0);
 }
 
@@ -154,6 +174,81 @@ TEST(MissionRun, BridgeLevelOneLostWhenNoRaiderFalls) {
     ASSERT_TRUE(run.Until([&] { return run.Shown("PnlMissionFail"); }, 400));
     EXPECT_FALSE(run.Shown("PnlMissionSuccess"));
     EXPECT_EQ(engine::PlayerPrefs::GetInt("mode=0&&level=2"), 0);
+}
+
+// The guns of the near bank, best first, with their shells' speeds.
+const std::vector<modetest::ScriptedGunner::Gun> GUNS = {{"AAA100mm1", 140}, {"AAA1", 170}, {"AAA2", 170}};
+// Half the battle camera's width at 16:9, in world units: the gunner fires only at what it sees.
+constexpr float VIEW_HALF_WIDTH = 96;
+
+struct GunnerResult {
+    bool won = false;
+    bool decided = false;
+    int kills = 0;
+    int goal = 0;
+    int bridge = 0; // the stored bridge condition at the result
+};
+
+// The level played from its briefing by the scripted gunner until a result panel shows.
+template <class M> GunnerResult PlayWithGuns(const char* scene, int level) {
+    Played run(scene, level);
+    run.CloseBriefing();
+    modetest::ScriptedGunner gunner(run.world, GUNS, VIEW_HALF_WIDTH);
+    GunnerResult r;
+    r.decided = run.Until([&] { return run.Shown("PnlMissionSuccess") || run.Shown("PnlMissionFail"); }, 900,
+                          [&] { gunner.Act(DT); });
+    r.won = run.Shown("PnlMissionSuccess");
+    auto* screen = GamePlayController::instance.Get();
+    auto* mode = run.world.FindObjectOfType<M>();
+    if (screen && mode) {
+        if constexpr (std::is_same_v<M, OstraMode>) {
+            r.kills = screen->b52Dropped;
+            r.goal = mode->B52ShotDownMission[level - 1];
+        } else {
+            r.kills = screen->f111Dropped;
+            r.goal = mode->f111ShotDownMission[level - 1];
+        }
+    }
+    r.bridge = engine::PlayerPrefs::GetInt(PPKey::LevelData::LongBienBridge_Percent);
+    EXPECT_GT(gunner.shotsOrdered, 0) << scene << " level " << level;
+    return r;
+}
+
+TEST(MissionRun, CampaignLevelOneWonWithTheGuns) {
+    const GunnerResult r = PlayWithGuns<OstraMode>("Ostra", 1);
+    ASSERT_TRUE(r.decided);
+    EXPECT_TRUE(r.won) << r.kills << " of " << r.goal << " B-52s brought down by the guns";
+    EXPECT_GE(r.kills, r.goal);
+}
+
+TEST(MissionRun, BridgeLevelOneWonWithTheGuns) {
+    const GunnerResult r = PlayWithGuns<LongBienBridgeMode>("LongBienBridge", 1);
+    ASSERT_TRUE(r.decided);
+    EXPECT_TRUE(r.won) << r.kills << " of " << r.goal << " F-111s brought down by the guns";
+    EXPECT_GE(r.kills, r.goal);
+}
+
+// Every level of a mode by the same gunner, with its kills against the goal; `mustWin` levels of the
+// twelve are won. Long; run with --gtest_also_run_disabled_tests when the levels or the weapons
+// change. The F-111s' routes are drawn at random and too fast for laid guns alone to be sure of.
+template <class M> void EveryLevel(const char* scene, int mode, int mustWin) {
+    int won = 0;
+    for (int level = 1; level <= 12; ++level) {
+        const GunnerResult r = PlayWithGuns<M>(scene, level);
+        std::printf("mode %d level %2d: kills %2d goal %2d bridge %3d %s\n", mode, level, r.kills, r.goal,
+                    r.bridge, r.won ? "won" : "LOST");
+        std::fflush(stdout);
+        won += r.won ? 1 : 0;
+    }
+    EXPECT_GE(won, mustWin) << scene;
+}
+
+TEST(MissionTuning, DISABLED_EveryBridgeLevelWonByTheGunner) {
+    EveryLevel<LongBienBridgeMode>("LongBienBridge", 0, 9);
+}
+
+TEST(MissionTuning, DISABLED_EveryCampaignLevelWonByTheGunner) {
+    EveryLevel<OstraMode>("Ostra", 1, 12);
 }
 
 } // namespace

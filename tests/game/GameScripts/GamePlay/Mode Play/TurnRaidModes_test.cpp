@@ -2,6 +2,8 @@
 // rewards and unlocks, the bridge's condition, and refusals of bad scene data.
 #include "ModeFixture.h"
 
+#include "GameScripts/GamePlay/Controller/WeaponManager.h"
+
 #include "engine/core/Log.h"
 #include "engine/locale/Localization.h"
 
@@ -256,6 +258,8 @@ TEST(OstraMode, SortiesAndEndChecksEndWithTheController) {
 
 TEST(OstraMode, TheSamRadarSwitchTogglesPanelAndScanner) {
     Mission m(1, 1);
+    WeaponManager::instance.Reset();
+    auto& console = m.world.CreateGameObject("Console").AddComponent<WeaponManager>();
     auto* panel = &m.world.CreateGameObject("RadarPanel");
     auto* scanner = &m.world.CreateGameObject("RadarScanner");
     panel->SetActive(false);
@@ -266,9 +270,16 @@ TEST(OstraMode, TheSamRadarSwitchTogglesPanelAndScanner) {
     });
     mode.ActiveRadarSam2();
     EXPECT_TRUE(panel->activeSelf() && scanner->activeSelf());
+    EXPECT_TRUE(console.isRadarSam2ON) << "the console's launcher panel follows the switch";
+    EXPECT_EQ(console.currentOption, 2);
     mode.ActiveRadarSam2();
     EXPECT_FALSE(panel->activeSelf() || scanner->activeSelf());
     EXPECT_FALSE(mode.radarSam2Active);
+    EXPECT_FALSE(console.isRadarSam2ON);
+    WeaponManager::instance.Reset();
+    // Without a console the switch still works.
+    mode.ActiveRadarSam2();
+    EXPECT_TRUE(panel->activeSelf());
 }
 
 TEST(LongBienBridgeMode, FlightsLeaveEveryOneAndAHalfSecondsStackedInHeight) {
