@@ -7,6 +7,7 @@
 #include <SDL2/SDL.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstring>
 #include <unordered_map>
 
@@ -38,6 +39,8 @@ public:
         : window(w), sdl(r), surface(s), ownsVideo(ownsVideo) {
         captureFrames = window == nullptr;
         SDL_SetRenderDrawBlendMode(sdl, SDL_BLENDMODE_BLEND);
+        SDL_RendererInfo info{};
+        software = SDL_GetRendererInfo(sdl, &info) == 0 && (info.flags & SDL_RENDERER_SOFTWARE) != 0;
     }
 
     ~SdlRenderer() override {
@@ -93,8 +96,47 @@ public:
             o.color = {ToByte(v.color.r), ToByte(v.color.g), ToByte(v.color.b), ToByte(v.color.a)};
             o.tex_coord = {v.uv.x, 1.0f - v.uv.y};
         }
+        if (software)
+            SnapRectangles(indexCount > 0 ? indices : nullptr, indexCount > 0 ? indexCount : vertexCount);
         SDL_RenderGeometry(sdl, tex, scratch.data(), vertexCount, indexCount > 0 ? indices : nullptr,
                            indexCount);
+    }
+
+    // The software renderer draws an axis-aligned pair of triangles as a blit whose position and
+    // size are each cut to whole pixels, so two rectangles meeting at a fractional edge (the patches
+    // of a sliced image at a canvas scale other than 1) leave a one-pixel seam between them. Such
+    // rectangles get their corners put on whole pixels here (down, as the blit cuts): neighbours
+    // then meet on the same pixel edge.
+    void SnapRectangles(const int* indices, int count) {
+        for (int k = 0; k + 6 <= count; k += 6) {
+            int ids[6];
+            for (int j = 0; j < 6; ++j)
+                ids[j] = indices ? indices[k + j] : k + j;
+            float xs[2] = {0, 0}, ys[2] = {0, 0};
+            int nx = 0, ny = 0;
+            bool rect = true;
+            for (int j = 0; j < 6 && rect; ++j) {
+                const SDL_FPoint p = scratch[static_cast<size_t>(ids[j])].position;
+                if (!(nx > 0 && p.x == xs[0]) && !(nx > 1 && p.x == xs[1])) {
+                    if (nx == 2)
+                        rect = false;
+                    else
+                        xs[nx++] = p.x;
+                }
+                if (!(ny > 0 && p.y == ys[0]) && !(ny > 1 && p.y == ys[1])) {
+                    if (ny == 2)
+                        rect = false;
+                    else
+                        ys[ny++] = p.y;
+                }
+            }
+            if (!rect || nx != 2 || ny != 2) continue;
+            for (int id : ids) {
+                SDL_FPoint& p = scratch[static_cast<size_t>(id)].position;
+                p.x = std::floor(p.x);
+                p.y = std::floor(p.y);
+            }
+        }
     }
 
     void PushClipRect(ScreenRect rect) override {
@@ -324,6 +366,7 @@ private:
     SDL_Surface* surface;
     bool ownsVideo;
     bool captureFrames = false;
+    bool software = false; // SDL's software renderer (the headless one, or the fallback)
     bool clippedAway = false;
     bool vsync = true;
     int targetHeight = 0;

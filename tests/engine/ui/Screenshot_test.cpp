@@ -204,3 +204,82 @@ TEST_F(PanelShot, MatchesTheReference) {
     EXPECT_LT(static_cast<double>(sum) / pixels.size(), 1.0)
         << "mean channel difference (see " << actualPath << ")";
 }
+
+namespace {
+
+// A sliced panel on a 1920 x 1080 canvas shown at 1280 x 720 (scale 2/3): its nine patches meet
+// at fractional pixels, and the sky must not show through between them.
+class SlicedAtScale : public UiFixture {
+protected:
+    static constexpr int SW = 1280, SH = 720;
+    std::shared_ptr<Renderer> renderer;
+    void SetUp() override {
+        UiFixture::SetUp();
+        renderer = RenderBackend::CreateHeadless(SW, SH);
+        ASSERT_TRUE(renderer);
+        RenderSystem::Get().SetRenderer(renderer);
+        RenderSystem::Get().SetScreenSize(SW, SH);
+    }
+};
+
+TEST_F(SlicedAtScale, PatchesMeetWithoutSeams) {
+    auto& camGo = world.CreateGameObject("Main Camera");
+    camGo.tag = "MainCamera";
+    camGo.transform().SetPosition({0, 0, -10});
+    camGo.AddComponent<Camera>().backgroundColor = SKY;
+    Canvas& canvas = MakeCanvas();
+    auto& scaler = canvas.gameObject().AddComponent<CanvasScaler>();
+    scaler.uiScaleMode = ScaleMode::ScaleWithScreenSize;
+    scaler.referenceResolution = {1920, 1080};
+    scaler.matchWidthOrHeight = 1;
+    // 64 x 64: a 2-pixel khaki frame around olive, sliced 14 pixels in from each side.
+    std::vector<uint8_t> px(64 * 64 * 4);
+    for (int y = 0; y < 64; ++y)
+        for (int x = 0; x < 64; ++x) {
+            const bool frame = x < 2 || y < 2 || x > 61 || y > 61;
+            const Color c = frame ? KHAKI : OLIVE;
+            uint8_t* p = &px[static_cast<size_t>(y * 64 + x) * 4];
+            p[0] = static_cast<uint8_t>(c.r * 255);
+            p[1] = static_cast<uint8_t>(c.g * 255);
+            p[2] = static_cast<uint8_t>(c.b * 255);
+            p[3] = 255;
+        }
+    auto sprite = Sprite::FromTexture(Texture::FromPixels(64, 64, px.data(), TextureFilter::Linear), {});
+    // Placed as the turn counter of the battle screen: top centre, 320 x 96.
+    for (float x : {0.0f, 37.0f, 101.0f}) {
+        auto& go = world.CreateGameObject("Panel", &canvas.transform());
+        auto& rt = go.AddComponent<RectTransform>();
+        rt.SetAnchors({0.5f, 1}, {0.5f, 1});
+        rt.SetPivot({0.5f, 1});
+        rt.SetAnchoredPosition({x * 7, -24 - x * 3});
+        rt.SetSizeDelta({320 + x, 96});
+        auto& img = go.AddComponent<Image>();
+        img.sprite = sprite;
+        img.type = ImageType::Sliced;
+        img.border = {14, 14, 14, 14};
+    }
+    Step(2);
+    std::vector<uint8_t> pixels;
+    int w = 0, h = 0;
+    ASSERT_TRUE(renderer->ReadPixels(pixels, w, h));
+    auto sky = [&](int x, int y) {
+        const size_t i = (static_cast<size_t>(SH - 1 - y) * SW + x) * 4;
+        auto v = [](float f) { return static_cast<int>(std::lround(f * 255)); };
+        return std::abs(pixels[i] - v(SKY.r)) <= 6 && std::abs(pixels[i + 1] - v(SKY.g)) <= 6 &&
+               std::abs(pixels[i + 2] - v(SKY.b)) <= 6;
+    };
+    for (float x : {0.0f, 37.0f, 101.0f}) {
+        // The panel's screen rectangle, one pixel in from its edges.
+        const float s = 720.0f / 1080.0f;
+        const float left = 640 + (x * 7 - (320 + x) / 2) * s, right = left + (320 + x) * s;
+        const float top = 720 + (-24 - x * 3) * s, bottom = top - 96 * s;
+        for (int px = static_cast<int>(left) + 2; px < static_cast<int>(right) - 1; ++px)
+            for (int py : {static_cast<int>(bottom) + 3, static_cast<int>((top + bottom) / 2),
+                           static_cast<int>(top) - 3})
+                ASSERT_FALSE(sky(px, py)) << "sky between the patches at " << px << ", " << py;
+        for (int py = static_cast<int>(bottom) + 2; py < static_cast<int>(top) - 1; ++py)
+            ASSERT_FALSE(sky(static_cast<int>((left + right) / 2), py)) << "sky at row " << py;
+    }
+}
+
+} // namespace

@@ -16,6 +16,7 @@
 #include "GameScripts/Menu/LevelPlay/LevelPlayManager.h"
 
 #include "engine/core/Log.h"
+#include "engine/core/Random.h"
 #include "engine/core/World.h"
 #include "engine/prefs/PlayerPrefs.h"
 #include "engine/runtime/Runtime.h"
@@ -41,6 +42,8 @@ struct Game {
         OstraMode::instance.Reset();
         LongBienBridgeMode::instance.Reset();
         engine::runtime::InstallServices(world);
+        // The raiders' routes are drawn at random: the same draws every run.
+        engine::Random::InitState(7);
         world.LoadSceneAsync("Intro");
     }
     ~Game() {

@@ -14,6 +14,7 @@
 #include "GameScripts/GamePlay/Mode Play/OstraMode.h"
 
 #include "engine/core/Log.h"
+#include "engine/core/Random.h"
 #include "engine/core/Template.h"
 #include "engine/core/World.h"
 #include "engine/prefs/PlayerPrefs.h"
@@ -43,6 +44,8 @@ struct Played {
         OstraMode::instance.Reset();
         LongBienBridgeMode::instance.Reset();
         engine::runtime::InstallServices(world);
+        // The raiders' routes are drawn at random: the same draws every run.
+        engine::Random::InitState(7);
         // The long-lived objects the intro would bring.
         if (const engine::TemplateRef tpl = engine::ResolveTemplate("templates/GameManager"))
             world.Instantiate(*tpl);
