@@ -56,7 +56,8 @@ struct Sortie : Mission {
                  {{{"type", "Rigidbody2D"}, {"gravityScale", 0}},
                   {{"type", "PolygonCollider2D"}, {"points", {{-1, -4}, {1, -4}, {1, 4}, {-1, 4}}}},
                   {{"type", "MIG21"},
-                   {"stats", {{"keyAircraftCrashed", "Mig21Dropped"}, {"moveSpeed", 0}, {"healthPoint", 50}}}}}}}}}},
+                   {"stats",
+                    {{"keyAircraftCrashed", "Mig21Dropped"}, {"moveSpeed", 0}, {"healthPoint", 50}}}}}}}}}},
             "Sortie");
         (void)scene;
         if (withLedger) world.CreateGameObject("Ledger").AddComponent<Ammunition>();
@@ -113,9 +114,9 @@ struct Sortie : Mission {
 };
 
 TEST(VNAircraftMode, IntToTimeGivesMinutesAndSeconds) {
-    const std::pair<int, const char*> cases[] = {{0, "00:00"},   {9, "00:09"},   {10, "00:10"},  {65, "01:05"},
-                                                 {90, "01:30"},  {599, "09:59"}, {600, "10:00"}, {605, "10:05"},
-                                                 {3599, "59:59"}};
+    const std::pair<int, const char*> cases[] = {{0, "00:00"},   {9, "00:09"},   {10, "00:10"},
+                                                 {65, "01:05"},  {90, "01:30"},  {599, "09:59"},
+                                                 {600, "10:00"}, {605, "10:05"}, {3599, "59:59"}};
     for (const auto& [t, text] : cases)
         EXPECT_EQ(VNAircraftMode::IntToTime(t), text) << t;
 }
@@ -194,7 +195,8 @@ TEST_P(VNAircraftResult, KillsAgainstTheGoalDecideAndVictoryPaysAndUnlocks) {
 
 INSTANTIATE_TEST_SUITE_P(Table, VNAircraftResult,
                          testing::Values(ResultCase{1, 5, 5, 4, true, 120}, ResultCase{1, 5, 4, 9, false, 0},
-                                         ResultCase{11, 2, 2, 0, true, 40}, ResultCase{12, 2, 3, 1, true, 565},
+                                         ResultCase{11, 2, 2, 0, true, 40},
+                                         ResultCase{12, 2, 3, 1, true, 565},
                                          ResultCase{5, 0, 0, 0, true, 0}));
 
 TEST(VNAircraftMode, VictoryWithNoMiG21LeftDisablesNextLevelAndPlayAgainOpensTheDialog) {
@@ -347,7 +349,8 @@ TEST(VNAircraftMode, ShortPerLevelListsAreLoggedAndTheMissionStillEnds) {
 }
 
 TEST(VNAircraftMode, WithoutTheGameStateTheFirstLevelDecidesASecondAfterTheStart) {
-    Sortie s(5, [](VNAircraftMode& m) { m.f4PhantomAuto = {1, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0}; }, true, false);
+    Sortie s(
+        5, [](VNAircraftMode& m) { m.f4PhantomAuto = {1, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0}; }, true, false);
     s.Advance(0.5f);
     EXPECT_EQ(s.mode->level, 0);
     EXPECT_EQ(s.Named("AutoF4").size(), 1u);
