@@ -17,7 +17,7 @@ engine::Vector3 Times(engine::Vector3 a, engine::Vector3 b) {
 }
 
 engine::Task<void> RestoreHitsAfter(engine::Ref<engine::ui::Graphic> image, int ms) {
-    co_await engine::DelayMs(ms);
+    co_await engine::DelayUnscaled(static_cast<float>(ms) / 1000.0f);
     if (image) image->raycastTarget = true;
 }
 
@@ -55,7 +55,8 @@ void ButtonHandle::OnPointerDown(engine::ui::PointerEventData&) {
     if (!scaled) return;
     if (scaleTween.IsActive()) scaleTween.Complete();
     defaultSize = scaled->localScale();
-    scaleTween = engine::DOScale(*scaled, Times(defaultSize, scaleEnd), duration);
+    scaleTween = engine::DOScale(*scaled, Times(defaultSize, scaleEnd), duration)
+                     .SetUpdate(engine::TweenUpdate::Unscaled);
     if (jumpImg) jumpImg->sprite = touchColorEffect;
 }
 
@@ -68,12 +69,13 @@ void ButtonHandle::OnPointerUp(engine::ui::PointerEventData&) {
     if (isPlayScaleEffect) {
         if (scaleTween.IsActive()) scaleTween.Complete();
         if (engine::Transform* scaled = Scaled())
-            scaleTween = engine::DOScale(*scaled, defaultSize, duration);
+            scaleTween =
+                engine::DOScale(*scaled, defaultSize, duration).SetUpdate(engine::TweenUpdate::Unscaled);
         if (jumpImg) jumpImg->sprite = normalColorEffect;
     }
     if (!isPreventSpamClick) return;
     StartPerButtonCooldown();
-    const float now = engine::Time::time();
+    const float now = engine::Time::unscaledTime();
     if (now <= s_lastTimeStampTriggerAction + PREVENT_MULTIPLE_BUTTON_CLICK_COOLDOWN)
         RefuseForOneFrame();
     else

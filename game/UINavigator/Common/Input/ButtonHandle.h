@@ -1,11 +1,12 @@
 #pragma once
 // Press feedback for a button (it shrinks while held and may swap a sprite) and protection against
-// repeated clicks. Per button: for spamCooldownInMs of game time after a release its image takes
-// no pointer hits, so presses go to whatever lies beneath. Across buttons: a release within 0.3 s
-// of game time of the last accepted one, on this or any other button, leaves its control
-// non-interactable for one frame, which refuses the click the toolkit would send after the
-// pointer-up in the same pass. Overlapping presses (two fingers) act once: the first down, the
-// last up. Sits on the button's own object, next to the control it guards.
+// repeated clicks. Per button: for spamCooldownInMs after a release its image takes no pointer
+// hits, so presses go to whatever lies beneath. Across buttons: a release within 0.3 s of the last
+// accepted one, on this or any other button, leaves its control non-interactable for one frame,
+// which refuses the click the toolkit would send after the pointer-up in the same pass.
+// Overlapping presses (two fingers) act once: the first down, the last up. Sits on the button's
+// own object, next to the control it guards. Times are real time, as for the rest of the UI: on
+// game time a paused game (time scale 0) would leave a button dead after its first click.
 #include "engine/core/Component.h"
 #include "engine/core/Math.h"
 #include "engine/core/Object.h"
@@ -37,7 +38,7 @@ public:
     bool useCustomTransform = false;
     engine::Ref<engine::Transform> customTransform;
 
-    // Game-clock time of the last accepted protected release, shared by every button for the run.
+    // Real time of the last accepted protected release, shared by every button for the run.
     inline static float s_lastTimeStampTriggerAction = 0;
 
     void Awake() override;

@@ -2,7 +2,8 @@
 // shrink and sprite swap of a press, two fingers acting once, the cross-button window by a table
 // of release times, the refused releases of the first 0.3 s, presses passing to what lies beneath
 // during the per-button cool-down, a control that is not interactable, the running tween completed
-// before the next press, and an up without its down pairing with nothing.
+// before the next press, an up without its down pairing with nothing, and all of it working while
+// the game is paused.
 #include "../UINavigatorWorld.h"
 
 #include "UINavigator/Common/Input/ButtonHandle.h"
@@ -155,7 +156,7 @@ TEST_F(Buttons, CrossButtonWindowByReleaseTime) {
         w.Frames(c.framesAfterA - 1);
         Feed(engine::PointerEventType::Up, atB, 1);
         w.Frame();
-        const float gap = engine::Time::time() - stampA;
+        const float gap = engine::Time::unscaledTime() - stampA;
         EXPECT_EQ(b.clicks, c.bClicks ? 1 : 0) << "release " << gap << " s after A's";
         if (c.bClicks) {
             EXPECT_GT(ButtonHandle::s_lastTimeStampTriggerAction, stampA) << "the new time stamp";
@@ -177,7 +178,7 @@ TEST_F(Buttons, ProtectedReleasesOfTheFirstThreeTenthsOfASecondAreRefused) {
     Pressable b = Make("B", {0, 0});
     Count(b);
     engine::Vector2 at = Centre(b);
-    ASSERT_LT(engine::Time::time(), 0.2f);
+    ASSERT_LT(engine::Time::unscaledTime(), 0.2f);
     Tap(at);
     EXPECT_EQ(b.clicks, 0);
     EXPECT_EQ(ButtonHandle::s_lastTimeStampTriggerAction, 0);
@@ -250,6 +251,24 @@ TEST_F(Buttons, AnUpWithoutItsDownPairsWithNothing) {
     w.Advance(0.3f);
     EXPECT_NEAR(Scale(b), 1, 1e-4) << "the next press and release still pair";
     EXPECT_EQ(b.handle->PressesHeld(), 0);
+}
+
+TEST_F(Buttons, WhileTheGameIsPausedButtonsKeepWorking) {
+    Pressable b = Make("B", {0, 0});
+    Count(b);
+    engine::Vector2 at = Centre(b);
+    w.Advance(1);
+    engine::Time::SetTimeScale(0);
+    for (int i = 1; i <= 3; ++i) {
+        Down(at);
+        w.Advance(0.3f);
+        EXPECT_NEAR(Scale(b), 0.9f, 1e-4) << "the feedback plays while paused";
+        Up(at);
+        EXPECT_EQ(b.clicks, i) << "click " << i;
+        w.Advance(0.5f); // past the button's own cool-down and the cross-button window
+        EXPECT_TRUE(b.image->raycastTarget);
+        EXPECT_NEAR(Scale(b), 1, 1e-4);
+    }
 }
 
 TEST_F(Buttons, CustomTransformIsTheOneScaled) {
