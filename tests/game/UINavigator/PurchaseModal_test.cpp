@@ -135,12 +135,22 @@ TEST_F(BuyPacks, RequestRateOnTheFixedStepClock) {
     EXPECT_FALSE(Overlay().activeSelf());
 }
 
-TEST_F(BuyPacks, TwoFramesApartIsStillTooSoon) {
-    Show();
-    w.Frames(6); // 0.1 s
-    Show();
-    Settle();
-    EXPECT_EQ(Dialogs().size(), 1u);
+TEST_F(BuyPacks, ASecondRequestOpensASecondDialogOnlyFromAQuarterSecondOn) {
+    const struct {
+        int frames; // at 60 a second
+        size_t dialogs;
+    } cases[] = {{6, 1}, {12, 1}, {18, 2}};
+    for (const auto& c : cases) {
+        Show();
+        w.Frames(c.frames);
+        Show();
+        Settle();
+        EXPECT_EQ(Dialogs().size(), c.dialogs) << c.frames << " frames apart";
+        for (auto* m : Dialogs())
+            m->Close();
+        Settle();
+        ASSERT_TRUE(Dialogs().empty());
+    }
 }
 
 TEST_F(BuyPacks, AtTimeScaleZeroTheClockStandsStill) {
