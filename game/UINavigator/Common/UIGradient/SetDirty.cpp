@@ -1,5 +1,6 @@
 #include "UINavigator/Common/UIGradient/SetDirty.h"
 
+#include "engine/core/GameObject.h"
 #include "engine/core/Reflection.h"
 
 void SetDirty::Awake() {
