@@ -1,5 +1,6 @@
 // Whole runs of the game from an empty data folder: the splash, the intro and the menu, a mode and
-// a level picked, "Loading" into the play scene of that mode, and back to the menu.
+// a level picked, "Loading" into the play scene of that mode, and back to the menu; a purchase in
+// the collection.
 #include "engine/render/Renderer.h"
 
 #include <gtest/gtest.h>
@@ -41,6 +42,18 @@ protected:
             out.append(buf.data(), n);
         const int status = pclose(p);
         return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, out};
+    }
+
+    // The "value" of a --dump-prefs line for `key`, as printed ("" when the key is absent).
+    static std::string DumpValue(const std::string& dump, const std::string& key) {
+        const std::string head = "{\"key\":\"" + key + "\",";
+        const size_t line = dump.find(head);
+        if (line == std::string::npos) return "";
+        const size_t at = dump.find("\"value\":", line) + 8;
+        const size_t end = dump.find('}', at);
+        std::string value = dump.substr(at, end - at);
+        if (value.size() >= 2 && value.front() == '"') value = value.substr(1, value.size() - 2);
+        return value;
     }
 
     // RGB at x, y from the bottom-left.
@@ -90,6 +103,55 @@ TEST_F(FrontEndRun, TheMenuIsUpWithinFiveSecondsOfGameTime) {
     std::ofstream(dir / "script.json") << R"([{"wait": 4.9}, {"click": {"path": "Canvas/BtnModeOstraDay"}}])";
     auto [code, out] = Game("--headless --seconds 5 --script '" + (dir / "script.json").string() + "'");
     EXPECT_EQ(code, 0) << out;
+}
+
+// A purchase the way a player makes it: the shop button, the ammunition tab, two steps up on the
+// 12.7 mm row, buy, OK, OK; then the stored balance and stock as --dump-prefs prints them.
+TEST_F(FrontEndRun, AScriptedPurchaseFromTheMenuIsStored) {
+    const std::string row = "Canvas/Collection/Panel/Frame/Pages/Ammunition/DShKBullet";
+    const std::string dialog = "Canvas/AlertContainer/Dialog/Panel/Fill/";
+    std::ofstream(dir / "script.json") << R"([
+        {"wait": 4.5}, {"screenshot": ")" + Shot("menu") +
+                                              R"("},
+        {"click": {"path": "Canvas/BtnShop"}}, {"wait": 0.4},
+        {"click": {"path": "Canvas/Collection/Panel/Frame/TabAmmunition"}}, {"wait": 0.1},
+        {"click": {"path": ")" + row + R"(/Plus"}}, {"wait": 0.1},
+        {"click": {"path": ")" + row + R"(/Plus"}}, {"wait": 0.1},
+        {"click": {"path": ")" + row + R"(/BtnBuy"}}, {"wait": 0.6},
+        {"click": {"path": ")" + dialog + R"(Positive"}}, {"wait": 0.8},
+        {"click": {"path": ")" + dialog + R"(Neutral"}}, {"wait": 0.5},
+        {"screenshot": ")" + Shot("shop") + R"("}, {"quit": true}
+    ])";
+    // A first launch up to the menu leaves the starter stock; the purchase is the second launch.
+    auto [firstCode, firstOut] = Game("--headless --seconds 5");
+    ASSERT_EQ(firstCode, 0) << firstOut;
+    auto [beforeCode, before] = Game("--dump-prefs");
+    ASSERT_EQ(beforeCode, 0) << before;
+    const int balance = std::stoi(DumpValue(before, DumpValue(before, "KeyTesmarPoint")));
+    const int rounds = std::stoi(DumpValue(before, "DShKBullet"));
+    ASSERT_GE(balance, 165) << before;
+
+    // Every click names an object that must be there and active: a missing dialog fails the run.
+    auto [code, out] = Game("--headless --strict --size 1920x1080 --seconds 12 --script '" +
+                            (dir / "script.json").string() + "'");
+    ASSERT_EQ(code, 0) << out;
+    EXPECT_EQ(out.find("[error]"), std::string::npos) << out;
+    EXPECT_EQ(out.find("[exception]"), std::string::npos) << out;
+
+    // Three steps of 150 rounds at 55 points each.
+    auto [dumpCode, dump] = Game("--dump-prefs");
+    ASSERT_EQ(dumpCode, 0) << dump;
+    const std::string balanceKey = DumpValue(dump, "KeyTesmarPoint");
+    ASSERT_FALSE(balanceKey.empty()) << dump;
+    EXPECT_EQ(DumpValue(dump, balanceKey), std::to_string(balance - 165)) << dump;
+    EXPECT_EQ(DumpValue(dump, "DShKBullet"), std::to_string(rounds + 450)) << dump;
+    EXPECT_EQ(DumpValue(dump, "Mig21Count"), DumpValue(before, "Mig21Count")) << "nothing else bought";
+
+    // The menu's red play button at the bottom centre is under the open panel.
+    const auto play = Pixel(Shot("menu"), 960, 130);
+    const auto covered = Pixel(Shot("shop"), 960, 130);
+    EXPECT_GT(play[0], play[1] + 60) << play[0] << "," << play[1] << "," << play[2];
+    EXPECT_LT(covered[0], covered[1] + 30) << covered[0] << "," << covered[1] << "," << covered[2];
 }
 
 } // namespace
