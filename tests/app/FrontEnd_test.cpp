@@ -132,8 +132,8 @@ TEST_F(FrontEndRun, AScriptedPurchaseFromTheMenuIsStored) {
     ASSERT_GE(balance, 165) << before;
 
     // Every click names an object that must be there and active: a missing dialog fails the run.
-    auto [code, out] = Game("--headless --strict --size 1920x1080 --seconds 12 --script '" +
-                            (dir / "script.json").string() + "'");
+    auto [code, out] =
+        Game("--headless --strict --seconds 10 --script '" + (dir / "script.json").string() + "'");
     ASSERT_EQ(code, 0) << out;
     EXPECT_EQ(out.find("[error]"), std::string::npos) << out;
     EXPECT_EQ(out.find("[exception]"), std::string::npos) << out;
@@ -148,8 +148,8 @@ TEST_F(FrontEndRun, AScriptedPurchaseFromTheMenuIsStored) {
     EXPECT_EQ(DumpValue(dump, "Mig21Count"), DumpValue(before, "Mig21Count")) << "nothing else bought";
 
     // The menu's red play button at the bottom centre is under the open panel.
-    const auto play = Pixel(Shot("menu"), 960, 130);
-    const auto covered = Pixel(Shot("shop"), 960, 130);
+    const auto play = Pixel(Shot("menu"), 640, 87);
+    const auto covered = Pixel(Shot("shop"), 640, 87);
     EXPECT_GT(play[0], play[1] + 60) << play[0] << "," << play[1] << "," << play[2];
     EXPECT_LT(covered[0], covered[1] + 30) << covered[0] << "," << covered[1] << "," << covered[2];
 }
