@@ -72,6 +72,12 @@ TEST(HomingF4Template, TurnsOntoTheMiG21AndFiresOnceItIsInTheZoneAhead) {
             if (round->AllyTag() == "Aircraft") fired = true;
     }
     EXPECT_TRUE(fired) << "the homing F-4 never opened fire";
+    // Its rounds pass its own side and hit the MiG-21.
+    Aircraft& target = *mig.GetComponent<MIG21>();
+    const int healthy = StatsReader::Of(target).healthPoint;
+    for (int i = 0; i < 150 && StatsReader::Of(target).healthPoint == healthy && !target.isCrashed; ++i)
+        b.world.StepFrames(1, DT);
+    EXPECT_LT(StatsReader::Of(target).healthPoint, healthy) << "no round of the F-4 reached the MiG-21";
 }
 
 TEST(HomingF4Template, ItsGunZoneDoesNotStopRounds) {
