@@ -199,7 +199,7 @@ TEST(SettingController, EveryPlaySceneCarriesThePanelWithItsOwnReloadAndItsSourc
         const char* scene;
         int mode;
     };
-    for (const Case& k : {Case{"Ostra", 1}, Case{"LongBienBridge", 0}}) {
+    for (const Case& k : {Case{"Ostra", 1}, Case{"LongBienBridge", 0}, Case{"VNAircraft", 2}}) {
         SCOPED_TRACE(k.scene);
         GameTestFolder folder;
         engine::World world;
