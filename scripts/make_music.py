@@ -7,14 +7,12 @@ the current one ends. Uses the helpers of make_sounds.py; seeded, so a rerun giv
     python3 scripts/make_music.py            # writes into assets/audio/
     python3 scripts/make_music.py --out DIR  # writes elsewhere
 """
-import argparse
 import math
 import os
-import random
 import sys
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from make_sounds import lowpass, normalise, write_wav  # noqa: E402
+from make_sounds import generate, lowpass, normalise  # noqa: E402
 
 
 def battle_theme(rng, rate, notes, bpm, drum_every):
@@ -97,15 +95,7 @@ SOUNDS = [
 
 
 def main():
-    root = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
-    parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
-    parser.add_argument("--out", default=os.path.join(root, "assets", "audio"))
-    args = parser.parse_args()
-    for rel, make, rate, bits in SOUNDS:
-        rng = random.Random(rel)
-        path = os.path.join(args.out, rel)
-        write_wav(path, make(rng, rate), rate, bits)
-        print(f"{path}: {os.path.getsize(path)} bytes")
+    generate(SOUNDS, __doc__)
 
 
 if __name__ == "__main__":

@@ -202,16 +202,22 @@ SOUNDS = [
 ]
 
 
-def main():
+def generate(sounds, doc):
+    """Writes each (path under assets/audio, generator, sample rate, bits) of `sounds`; `doc` is the
+    calling script's docstring, whose first line describes it on --help."""
     root = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
-    parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
+    parser = argparse.ArgumentParser(description=doc.splitlines()[0])
     parser.add_argument("--out", default=os.path.join(root, "assets", "audio"))
     args = parser.parse_args()
-    for rel, make, rate, bits in SOUNDS:
+    for rel, make, rate, bits in sounds:
         rng = random.Random(rel)  # seeded per file: one sound changing leaves the others alone
         path = os.path.join(args.out, rel)
         write_wav(path, make(rng, rate), rate, bits)
         print(f"{path}: {os.path.getsize(path)} bytes")
+
+
+def main():
+    generate(SOUNDS, __doc__)
 
 
 if __name__ == "__main__":

@@ -6,12 +6,9 @@ Built on the helpers of make_sounds.py; seeded, so running it again gives the sa
     python3 scripts/make_weapon_sounds.py            # writes into assets/audio/
     python3 scripts/make_weapon_sounds.py --out DIR  # writes elsewhere
 """
-import argparse
 import math
-import os
-import random
 
-from make_sounds import lowpass, normalise, write_wav
+from make_sounds import generate, lowpass, normalise
 
 
 def shot(rng, rate, length, crack_decay, thump_hz, thump_decay, tone):
@@ -50,22 +47,16 @@ def weapon_destroyed(rng, rate):
     return normalise(lowpass(out, 0.25))
 
 
-SOUNDS = {
-    "weapons/aaa_shot.wav": (aaa_shot, 22050),
-    "weapons/aaa100_shot.wav": (aaa100_shot, 22050),
-    "weapons/dshk_shot.wav": (dshk_shot, 22050),
-    "weapons/weapon_destroyed.wav": (weapon_destroyed, 16000),
-}
+SOUNDS = [
+    ("weapons/aaa_shot.wav", aaa_shot, 22050, 16),
+    ("weapons/aaa100_shot.wav", aaa100_shot, 22050, 16),
+    ("weapons/dshk_shot.wav", dshk_shot, 22050, 16),
+    ("weapons/weapon_destroyed.wav", weapon_destroyed, 16000, 16),
+]
 
 
 def main():
-    here = os.path.dirname(os.path.abspath(__file__))
-    parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
-    parser.add_argument("--out", default=os.path.join(here, "..", "assets", "audio"))
-    args = parser.parse_args()
-    for name, (make, rate) in SOUNDS.items():
-        rng = random.Random(name)
-        write_wav(os.path.join(args.out, name), make(rng, rate), rate)
+    generate(SOUNDS, __doc__)
 
 
 if __name__ == "__main__":

@@ -15,6 +15,8 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <locale>
+#include <regex>
 #include <set>
 #include <sstream>
 
@@ -26,7 +28,6 @@ constexpr int MAX_RASTER_HEIGHT = 2048;
 constexpr int MAX_RASTER_WIDTH = 4096;
 constexpr size_t MAX_RASTERS = 6;
 constexpr float RASTER_STEP = 1.125f;
-
 
 // The SVG decoder leaks its document when that has no size, so documents are checked first: the
 // root <svg> tag must give a positive width and height, or a viewBox.
@@ -54,6 +55,45 @@ bool DeclaresSize(const std::string& svg) {
     std::istringstream box(attribute("viewBox"));
     double x = 0, y = 0, w = 0, h = 0;
     return static_cast<bool>(box >> x >> y >> w >> h) && w > 0 && h > 0;
+}
+
+// The SVG decoder reads plain numbers in a gradient's default bounding-box units as user-space
+// lengths: the gradient then spans a pixel and the shape looks flat. It places percentages right,
+// so such numbers become percentages ("0.5" -> "50%") before decoding.
+std::string BoxGradientsAsPercentages(const std::string& svg) {
+    static const std::regex GRADIENT(R"(<(linear|radial)Gradient\b[^>]*>)");
+    static const std::regex COORDINATE(
+        R"((\s(?:x1|y1|x2|y2|cx|cy|fx|fy|r)\s*=\s*)(["'])\s*([-+.0-9eE]+)\s*\2)");
+    std::string out;
+    auto from = svg.cbegin();
+    for (std::sregex_iterator g(svg.begin(), svg.end(), GRADIENT), end; g != end; ++g) {
+        const std::string tag = g->str();
+        out.append(from, g->prefix().second);
+        from = g->suffix().first;
+        if (tag.find("userSpaceOnUse") != std::string::npos) {
+            out += tag;
+            continue;
+        }
+        auto tagFrom = tag.cbegin();
+        for (std::sregex_iterator c(tag.begin(), tag.end(), COORDINATE); c != end; ++c) {
+            char* stop = nullptr;
+            const std::string number = (*c)[3].str();
+            const double v = std::strtod(number.c_str(), &stop);
+            out.append(tagFrom, c->prefix().second);
+            tagFrom = c->suffix().first;
+            if (*stop != '\0') {
+                out += c->str();
+                continue;
+            }
+            std::ostringstream percent;
+            percent.imbue(std::locale::classic());
+            percent << v * 100 << '%';
+            out += (*c)[1].str() + (*c)[2].str() + percent.str() + (*c)[2].str();
+        }
+        out.append(tagFrom, tag.cend());
+    }
+    out.append(from, svg.cend());
+    return out;
 }
 
 // width/height 0: the document's own size.
@@ -131,12 +171,13 @@ Vector2 Sprite::size() const {
 }
 
 SpriteHandle Sprite::FromSvg(const std::string& svgText, const SpriteMeta& meta, const std::string& name) {
-    auto base = RasteriseSvg(svgText, 0, 0, meta.filter, name);
+    std::string svg = BoxGradientsAsPercentages(svgText);
+    auto base = RasteriseSvg(svg, 0, 0, meta.filter, name);
     if (!base) return nullptr;
     auto s = std::make_shared<Sprite>();
     s->keyName = name;
     s->info = meta;
-    s->svg = svgText;
+    s->svg = std::move(svg);
     s->naturalWidth = base->width();
     s->naturalHeight = base->height();
     s->base = base;

@@ -3,6 +3,8 @@
 // rewrite the reference after an intended change (and look at it before committing).
 #include "RenderFixture.h"
 
+#include "../../GoldenImage.h"
+
 #include "engine/render/ParticleSystem.h"
 
 #include <cstdlib>
@@ -14,27 +16,6 @@ namespace {
 
 const std::string DATA = std::string(RRS_TEST_DIR) + "/data/";
 const std::string GOLDEN = std::string(RRS_TEST_DIR) + "/golden/scene.png";
-
-struct Diff {
-    int differing = 0; // pixels with a channel off by more than the tolerance
-    double meanAbs = 0;
-};
-
-Diff Compare(const std::vector<uint8_t>& a, const std::vector<uint8_t>& b, int tolerance) {
-    Diff d;
-    long long sum = 0;
-    for (size_t i = 0; i < a.size(); i += 4) {
-        int worst = 0;
-        for (size_t c = 0; c < 4; ++c) {
-            int delta = std::abs(static_cast<int>(a[i + c]) - static_cast<int>(b[i + c]));
-            worst = std::max(worst, delta);
-            sum += delta;
-        }
-        if (worst > tolerance) ++d.differing;
-    }
-    d.meanAbs = static_cast<double>(sum) / static_cast<double>(a.size());
-    return d;
-}
 
 constexpr int W = 320, H = 180;
 
@@ -134,18 +115,8 @@ TEST_F(ScreenshotTest, SceneMatchesTheReference) {
         }
     EXPECT_GT(sparks, 60) << "the burst is drawn around its emitter";
 
-    if (const char* update = std::getenv("RRS_UPDATE_GOLDEN"); update && std::string(update) == "1") {
-        ASSERT_TRUE(renderer->SavePNG(GOLDEN));
-        GTEST_SKIP() << "reference rewritten: " << GOLDEN;
-    }
-    auto golden = Texture::Load(GOLDEN);
-    ASSERT_TRUE(golden) << "missing reference " << GOLDEN;
-    ASSERT_EQ(golden->width(), W);
-    ASSERT_EQ(golden->height(), H);
-    Diff d = Compare(actual->Pixels(), golden->Pixels(), 24);
-    EXPECT_LE(d.differing, W * H / 500)
-        << "pixels off by more than 24: " << d.differing << " (see " << actualPath << ")";
-    EXPECT_LT(d.meanAbs, 1.0) << "mean channel difference (see " << actualPath << ")";
+    goldentest::ExpectMatchesGolden(actual->Pixels(), W, H, actualPath, GOLDEN,
+                                    {.maxDiffering = W * H / 500});
 }
 
 TEST_F(ScreenshotTest, SameSeedDrawsTheSameFrame) {
@@ -160,7 +131,7 @@ TEST_F(ScreenshotTest, SameSeedDrawsTheSameFrame) {
         BuildScene(again, other);
         ASSERT_TRUE(other->ReadPixels(second.rgba, second.width, second.height));
     }
-    EXPECT_EQ(Compare(first.rgba, second.rgba, 0).differing, 0);
+    EXPECT_EQ(goldentest::Compare(first.rgba, second.rgba, 0).differing, 0);
 }
 
 } // namespace

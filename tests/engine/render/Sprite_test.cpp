@@ -3,6 +3,8 @@
 #include "engine/core/Log.h"
 #include "engine/render/SortingLayers.h"
 
+#include <cstring>
+
 using namespace engine;
 using namespace rendertest;
 
@@ -93,6 +95,47 @@ TEST(SpriteRenderer, SceneDataSetsSpriteLayerAndFlips) {
     EXPECT_EQ(world.Find("B")->GetComponent<SpriteRenderer>()->sortingLayer.name, "Background");
     EXPECT_EQ(world.Find("C")->GetComponent<SpriteRenderer>()->sortingLayer.name, "Default");
     EXPECT_EQ(cap.Count(LogType::Error, "Nowhere"), 1);
+}
+
+// A 4x4-unit square filled with a red-to-blue gradient, drawn at the middle of the view (80, 45),
+// reaching 16 px each way.
+TEST_F(RenderFixture, SvgGradientFractionsInBoundingBoxUnitsSpanTheShape) {
+    struct Case {
+        const char* gradient;
+        Rgba first, last; // at the gradient's start and end
+    };
+    const Rgba RED{255, 0, 0, 255}, BLUE{0, 0, 255, 255};
+    const Case cases[] = {
+        {"<linearGradient id='g' x1='0' y1='0' x2='0' y2='1'>", RED, BLUE},
+        {"<linearGradient id=\"g\" gradientUnits=\"objectBoundingBox\" x1 = \".0\" y1=\"1\" x2=\"0\" "
+         "y2=\"0\">",
+         BLUE, RED},
+        {"<linearGradient id='g' x1='0%' y1='0%' x2='0%' y2='100%'>", RED, BLUE},
+        {"<linearGradient id='g' gradientUnits='userSpaceOnUse' x1='0' y1='4' x2='0' y2='36'>", RED, BLUE},
+        {"<radialGradient id='g' cx='0.5' cy='0.5' r='0.5'>", RED, BLUE},
+    };
+    AddCamera();
+    auto& square = AddSprite("Square", {0, 0, 0}, {1, 1, 1, 1});
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.gradient);
+        const std::string kind(c.gradient + 1, std::strchr(c.gradient, ' '));
+        square.sprite =
+            Sprite::FromSvg("<svg xmlns='http://www.w3.org/2000/svg' width='40' height='40'><defs>" +
+                                std::string(c.gradient) +
+                                "<stop offset='0' stop-color='#ff0000'/>"
+                                "<stop offset='1' stop-color='#0000ff'/></" +
+                                kind +
+                                "></defs><rect x='4' y='4' width='32' height='32' "
+                                "fill='url(#g)'/></svg>",
+                            {.pixelsPerUnit = 10});
+        ASSERT_TRUE(square.sprite);
+        const Frame f = Draw();
+        const bool radial = kind == "radialGradient";
+        const Rgba start = radial ? f.At(80, 45) : f.At(80, 45 + 14);
+        const Rgba end = radial ? f.At(80 + 15, 45) : f.At(80, 45 - 14);
+        EXPECT_TRUE(Near(start, c.first, 60)) << start;
+        EXPECT_TRUE(Near(end, c.last, 60)) << end;
+    }
 }
 
 TEST(SpriteRenderer, BoundsFollowPivotRotationAndScale) {

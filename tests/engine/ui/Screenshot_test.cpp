@@ -4,6 +4,8 @@
 // reference after an intended change (and look at it before committing).
 #include "UiFixture.h"
 
+#include "../../GoldenImage.h"
+
 #include "engine/render/Camera.h"
 #include "engine/render/RenderBackend.h"
 #include "engine/ui/Slider.h"
@@ -179,30 +181,7 @@ TEST_F(PanelShot, MatchesTheReference) {
     EXPECT_GT(green, 50);
     EXPECT_GT(white, 100);
 
-    if (const char* update = std::getenv("RRS_UPDATE_GOLDEN"); update && std::string(update) == "1") {
-        ASSERT_TRUE(renderer->SavePNG(GOLDEN));
-        GTEST_SKIP() << "reference rewritten: " << GOLDEN;
-    }
-    auto golden = Texture::Load(GOLDEN);
-    ASSERT_TRUE(golden) << "missing reference " << GOLDEN << " (the frame is at " << actualPath << ")";
-    ASSERT_EQ(golden->width(), W);
-    ASSERT_EQ(golden->height(), H);
-    const auto& ref = golden->Pixels();
-    int differing = 0;
-    long long sum = 0;
-    for (size_t i = 0; i < pixels.size(); i += 4) {
-        int worst = 0;
-        for (size_t c = 0; c < 4; ++c) {
-            int d = std::abs(static_cast<int>(pixels[i + c]) - static_cast<int>(ref[i + c]));
-            worst = std::max(worst, d);
-            sum += d;
-        }
-        if (worst > 24) ++differing;
-    }
-    EXPECT_LE(differing, W * H / 500)
-        << "pixels off by more than 24: " << differing << " (see " << actualPath << ")";
-    EXPECT_LT(static_cast<double>(sum) / pixels.size(), 1.0)
-        << "mean channel difference (see " << actualPath << ")";
+    goldentest::ExpectMatchesGolden(pixels, W, H, actualPath, GOLDEN, {.maxDiffering = W * H / 500});
 }
 
 namespace {

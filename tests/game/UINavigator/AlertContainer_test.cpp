@@ -410,36 +410,29 @@ public:
     }
 };
 
-TEST_F(Dialogs, CallbackOfAnOpenerThatDiedDoesNotRunButTheDialogStillCloses) {
-    int calls = 0;
-    auto& go = w.world.CreateGameObject("Opener");
-    auto& opener = go.AddComponent<Opener>();
-    opener.calls = &calls;
-    engine::World::RunAs(&opener, [&] { opener.Open(); });
-    Alert* a = WaitForDialog();
-    ASSERT_TRUE(a);
-    WaitShown(a);
-    engine::Destroy(&go);
-    w.Frame();
-    a->positiveBtn->Press();
-    w.Advance(1);
-    EXPECT_EQ(calls, 0);
-    EXPECT_TRUE(Open().empty());
-    EXPECT_FALSE(Overlay().activeSelf());
-}
-
-TEST_F(Dialogs, CallbackRunsAsItsOpener) {
-    int calls = 0;
-    auto& go = w.world.CreateGameObject("Opener");
-    auto& opener = go.AddComponent<Opener>();
-    opener.calls = &calls;
-    engine::World::RunAs(&opener, [&] { opener.Open(); });
-    Alert* a = WaitForDialog();
-    ASSERT_TRUE(a);
-    WaitShown(a);
-    a->positiveBtn->Press();
-    w.Advance(1);
-    EXPECT_EQ(calls, 1);
+// The dialog closes either way.
+TEST_F(Dialogs, CallbackRunsAsItsOpenerAndNotOnceTheOpenerIsGone) {
+    for (const bool openerDies : {false, true}) {
+        SCOPED_TRACE(openerDies ? "the opener is gone" : "the opener is there");
+        int calls = 0;
+        auto& go = w.world.CreateGameObject("Opener");
+        auto& opener = go.AddComponent<Opener>();
+        opener.calls = &calls;
+        engine::World::RunAs(&opener, [&] { opener.Open(); });
+        Alert* a = WaitForDialog();
+        ASSERT_TRUE(a);
+        WaitShown(a);
+        if (openerDies) {
+            engine::Destroy(&go);
+            w.Frame();
+        }
+        a->positiveBtn->Press();
+        w.Advance(1);
+        EXPECT_EQ(calls, openerDies ? 0 : 1);
+        EXPECT_TRUE(Open().empty());
+        EXPECT_FALSE(Overlay().activeSelf());
+        if (!openerDies) engine::Destroy(&go);
+    }
 }
 
 } // namespace

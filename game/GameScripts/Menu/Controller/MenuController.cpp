@@ -150,8 +150,11 @@ engine::Task<void> MenuController::OpenPanel(bool x) {
 }
 
 void MenuController::OnPressRewardTesmarPoint() {
-    // The reward is a static function: it credits the store even if the menu is gone by then.
-    if (Admob* ads = Admob::instance.Get()) ads->ShowReward(&MenuController::AcceptAdbmobReward);
+    Admob* ads = Admob::instance.Get();
+    if (!ads) return;
+    // Asked for as the long-lived wrapper, not as this menu: the points are paid even when the menu
+    // is gone by the time the advert ends.
+    engine::World::RunAs(ads, [ads] { ads->ShowReward(&MenuController::AcceptAdbmobReward); });
 }
 
 void MenuController::AcceptAdbmobReward() {

@@ -5,12 +5,15 @@
 #include "GameScripts/Menu/LevelPlay/VanChuyenWeaponPlay.h"
 
 #include "../../GameTestFolder.h"
+#include "GameScripts/CallApi/Admob.h"
 #include "GameScripts/GameManager/GameStateKeys.h"
 #include "UINavigator/UINavigator/Popup/Alert/AlertContainer.h"
 #include "engine/core/Log.h"
 #include "engine/core/World.h"
 #include "engine/prefs/PlayerPrefs.h"
 #include "engine/runtime/Runtime.h"
+#include "engine/runtime/Services.h"
+#include "engine/settings/Settings.h"
 #include "engine/ui/Toggle.h"
 
 #include <gtest/gtest.h>
@@ -239,6 +242,41 @@ TEST(Menu, TheAdvertRewardPaysEvenAfterTheMenuIsGone) {
     again.Menu().OnPressRewardTesmarPoint();
     again.Frames(2);
     EXPECT_FALSE(again.Loading());
+}
+
+TEST(Menu, TheAdvertPointsArePaidWhenTheMenuIsGoneBeforeTheAdvertEnds) {
+    // Adverts that load in 0.1 s and close themselves, and the shipped long-lived objects.
+    GameTestFolder folder;
+    engine::Settings settings = engine::Settings::Main();
+    settings.Merge({{"ads", {{"load_latency_s", 0.1}, {"fill_rate", 1.0}}}});
+    engine::Services::Configure(settings, /*headless=*/true);
+    engine::World world;
+    engine::runtime::InstallServices(world);
+    world.SetBuildList({{"Menu", "scenes/Menu.json"}});
+    Admob::instance.Reset();
+    const engine::TemplateRef manager = engine::ResolveTemplate("templates/GameManager");
+    ASSERT_TRUE(manager);
+    world.Instantiate(*manager);
+    world.Step(1.0f / 60);
+    const int before = PlayerPrefs::GetInt(PPKey::PlayerData::Tesmar_Point);
+    world.LoadSceneAsync("Menu");
+    for (int i = 0; i < 20; ++i)
+        world.Step(0.05f);
+    ASSERT_TRUE(MenuController::instance);
+    ASSERT_TRUE(Admob::instance && Admob::instance->CheckRewardIsLoaded());
+    ASSERT_TRUE(MenuController::instance->btnTesmarPoint->interactable());
+
+    MenuController::instance->btnTesmarPoint->Press();
+    engine::Destroy(MenuController::instance->gameObject());
+    world.StepFrames(1);
+    ASSERT_FALSE(MenuController::instance);
+    engine::LogCapture log;
+    for (int i = 0; i < 120; ++i)
+        world.Step(0.05f);
+    EXPECT_EQ(log.Count(engine::LogType::Warning, "owner is gone"), 0);
+    EXPECT_EQ(PlayerPrefs::GetInt(PPKey::PlayerData::Tesmar_Point), before + 4000);
+    Admob::instance.Reset();
+    engine::Services::Configure(engine::Settings::Main(), /*headless=*/true);
 }
 
 TEST(Menu, TransportStartsAtTheFirstToggleThatIsOn) {

@@ -2,6 +2,7 @@
 // campaign formation flies across, brings its escorts, drops its bursts and can be shot down; and a
 // headless frame of the formation mid-pass matches the committed reference within a tolerance
 // (RRS_UPDATE_GOLDEN=1 rewrites it).
+#include "../../../../GoldenImage.h"
 #include "../Ballistic/BattleFixture.h"
 
 #include "GameScripts/GameManager/Pooling.h"
@@ -134,27 +135,6 @@ TEST(Formation, FliesAcrossWithItsEscortsBombsAndCanBeShotDown) {
 constexpr int W = 1280, H = 720;
 const std::string GOLDEN = std::string(RRS_TEST_DIR) + "/golden/formation.png";
 
-struct Diff {
-    int differing = 0;
-    double meanAbs = 0;
-};
-
-Diff Compare(const std::vector<uint8_t>& a, const std::vector<uint8_t>& b, int tolerance) {
-    Diff d;
-    long long sum = 0;
-    for (size_t i = 0; i < a.size(); i += 4) {
-        int worst = 0;
-        for (size_t c = 0; c < 4; ++c) {
-            int delta = std::abs(static_cast<int>(a[i + c]) - static_cast<int>(b[i + c]));
-            worst = std::max(worst, delta);
-            sum += delta;
-        }
-        if (worst > tolerance) ++d.differing;
-    }
-    d.meanAbs = static_cast<double>(sum) / static_cast<double>(a.size());
-    return d;
-}
-
 TEST(Formation, MidPassLooksAsCommitted) {
     engine::Random::InitState(9);
     Battle b;
@@ -193,17 +173,7 @@ TEST(Formation, MidPassLooksAsCommitted) {
 
     const std::string actualPath = std::string(RRS_BINARY_DIR) + "/formation_actual.png";
     ASSERT_TRUE(renderer->SavePNG(actualPath));
-    if (const char* update = std::getenv("RRS_UPDATE_GOLDEN"); update && std::string(update) == "1") {
-        ASSERT_TRUE(renderer->SavePNG(GOLDEN));
-        GTEST_SKIP() << "reference rewritten: " << GOLDEN;
-    }
-    auto golden = engine::Texture::Load(GOLDEN);
-    ASSERT_TRUE(golden) << "missing reference " << GOLDEN << " (the frame is at " << actualPath << ")";
-    ASSERT_EQ(golden->width(), W);
-    ASSERT_EQ(golden->height(), H);
-    Diff d = Compare(pixels, golden->Pixels(), 24);
-    EXPECT_LE(d.differing, W * H / 500) << "pixels off by more than 24 (see " << actualPath << ")";
-    EXPECT_LT(d.meanAbs, 1.0) << "mean channel difference (see " << actualPath << ")";
+    goldentest::ExpectMatchesGolden(pixels, W, H, actualPath, GOLDEN, {.maxDiffering = W * H / 500});
 }
 
 } // namespace

@@ -56,6 +56,19 @@ struct Controls : Battle {
     float Knob(const std::string& stick) {
         return Child("BattleConsole", stick).GetComponent<Joystick2d>()->Direction();
     }
+    // The battle with `stock` of every ammunition and one weapon's stats changed, settled; then, with
+    // `select` given, that console slot chosen.
+    void Start(int stock, const std::string& weapon, const std::string& type, engine::Json stats,
+               int select = -1) {
+        StoreAll(stock);
+        engine::Json scene = BattleJson();
+        Override(scene, weapon, type, {{"stats", std::move(stats)}});
+        Load(scene);
+        Frames(2);
+        if (select < 0) return;
+        Select(select);
+        Frames(2);
+    }
 };
 
 // ---- attack button cool-down -----------------------------------------------------------------------
@@ -74,12 +87,8 @@ class CoolDown : public testing::TestWithParam<CoolCase> {};
 TEST_P(CoolDown, CountsWholeSecondsAfterAnImmediateFirstPass) {
     const CoolCase& c = GetParam();
     Controls b;
-    StoreAll(50);
-    engine::Json scene = BattleJson();
-    Override(scene, "AAA1", "Artillery",
-             {{"stats", {{"bulletsPerShot", 1}, {"attackSpeed", 0.05}, {"cooldown", c.cooldown}}}});
-    b.Load(scene);
-    b.Frames(2);
+    b.Start(50, "AAA1", "Artillery",
+            {{"bulletsPerShot", 1}, {"attackSpeed", 0.05}, {"cooldown", c.cooldown}});
     const engine::Vector2 button = b.At("AAA1", "Console/BtnAttack");
     b.Down(button);
     b.Frames(1);
@@ -113,12 +122,7 @@ INSTANTIATE_TEST_SUITE_P(Table, CoolDown,
 
 TEST(CoolDown, PressesWhileCoolingFireNothing) {
     Controls b;
-    StoreAll(50);
-    engine::Json scene = BattleJson();
-    Override(scene, "AAA1", "Artillery",
-             {{"stats", {{"bulletsPerShot", 1}, {"attackSpeed", 0.05}, {"cooldown", 5}}}});
-    b.Load(scene);
-    b.Frames(2);
+    b.Start(50, "AAA1", "Artillery", {{"bulletsPerShot", 1}, {"attackSpeed", 0.05}, {"cooldown", 5}});
     const engine::Vector2 button = b.At("AAA1", "Console/BtnAttack");
     for (int i = 0; i < 4; ++i) {
         b.Down(button);
@@ -135,12 +139,7 @@ TEST(CoolDown, PressesWhileCoolingFireNothing) {
 
 TEST(CoolDown, ReEnablingEndsTheRunningCountdown) {
     Controls b;
-    StoreAll(50);
-    engine::Json scene = BattleJson();
-    Override(scene, "AAA1", "Artillery",
-             {{"stats", {{"bulletsPerShot", 1}, {"attackSpeed", 0.05}, {"cooldown", 5}}}});
-    b.Load(scene);
-    b.Frames(2);
+    b.Start(50, "AAA1", "Artillery", {{"bulletsPerShot", 1}, {"attackSpeed", 0.05}, {"cooldown", 5}});
     auto* button = b.Child("AAA1", "Console/BtnAttack").GetComponent<BtnWeaponAttack>();
     button->OnFireAll();
     b.Advance(1.5f);
@@ -163,13 +162,7 @@ TEST(CoolDown, ReEnablingEndsTheRunningCountdown) {
 
 TEST(HoldToFire, TheMachineGunFiresWhileTheButtonIsHeld) {
     Controls b;
-    StoreAll(100);
-    engine::Json scene = BattleJson();
-    Override(scene, "DShK1", "DShK", {{"stats", {{"attackSpeed", 0.2}}}});
-    b.Load(scene);
-    b.Frames(2);
-    b.Select(2);
-    b.Frames(2);
+    b.Start(100, "DShK1", "DShK", {{"attackSpeed", 0.2}}, 2);
     const engine::Vector2 hold = b.At("BattleConsole", "BtnGunShot");
     b.Down(hold, 0);
     b.Advance(1.0f);
@@ -183,13 +176,7 @@ TEST(HoldToFire, TheMachineGunFiresWhileTheButtonIsHeld) {
 
 TEST(Sticks, AKnobAtTheLimitGivesFullInputAndGlidesBackWhenReleased) {
     Controls b;
-    StoreAll(10);
-    engine::Json scene = BattleJson();
-    Override(scene, "AAA1", "Artillery", {{"stats", {{"moveSpeed", 4}}}});
-    b.Load(scene);
-    b.Frames(2);
-    b.Select(0);
-    b.Frames(2);
+    b.Start(10, "AAA1", "Artillery", {{"moveSpeed", 4}}, 0);
     const engine::Vector2 knob = b.At("BattleConsole", "MoveStick/Knob");
     const float x = b.Get("AAA1").transform().position().x;
     b.Down(knob, 0);
@@ -232,16 +219,9 @@ TEST(Sticks, TheAimStickIsDraggedUpAndDownOnTheScreen) {
 
 TEST(MultiTouch, AStickAndTheFireButtonHeldTogetherBothWork) {
     Controls b;
-    StoreAll(100);
-    engine::Json scene = BattleJson();
-    Override(
-        scene, "DShK1", "DShK",
-        {{"stats",
-          {{"attackSpeed", 0.2}, {"spinSpeed", 30}, {"shootAngleHighest", 170}, {"shootAngleLowest", 10}}}});
-    b.Load(scene);
-    b.Frames(2);
-    b.Select(2);
-    b.Frames(2);
+    b.Start(100, "DShK1", "DShK",
+            {{"attackSpeed", 0.2}, {"spinSpeed", 30}, {"shootAngleHighest", 170}, {"shootAngleLowest", 10}},
+            2);
     b.Barrel("DShK1").SetLocalRotation(90);
     const engine::Vector2 knob = b.At("BattleConsole", "WeaponDirectional/AimStick/Knob");
     const engine::Vector2 hold = b.At("BattleConsole", "BtnGunShot");
@@ -263,13 +243,7 @@ TEST(MultiTouch, AStickAndTheFireButtonHeldTogetherBothWork) {
 
 TEST(MultiTouch, TheMouseWorksTheSameControlsWithOnePointer) {
     Controls b;
-    StoreAll(100);
-    engine::Json scene = BattleJson();
-    Override(scene, "DShK1", "DShK", {{"stats", {{"attackSpeed", 0.2}}}});
-    b.Load(scene);
-    b.Frames(2);
-    b.Select(2);
-    b.Frames(2);
+    b.Start(100, "DShK1", "DShK", {{"attackSpeed", 0.2}}, 2);
     const engine::Vector2 knob = b.At("BattleConsole", "WeaponDirectional/AimStick/Knob");
     b.Down(knob);
     b.Frames(1);

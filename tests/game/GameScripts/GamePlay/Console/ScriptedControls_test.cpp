@@ -2,6 +2,7 @@
 // gun, raises it with the aim stick and fires a burst with its attack button. The stock is read
 // back from the run's preference store, and the frame after the burst matches the committed
 // reference (RRS_UPDATE_GOLDEN=1 rewrites it).
+#include "../../../../GoldenImage.h"
 #include "engine/prefs/PlayerPrefs.h"
 #include "engine/render/Renderer.h"
 
@@ -76,23 +77,10 @@ TEST(ScriptedControls, SelectAimAndFireAGun) {
 
     auto frame = engine::Texture::Load(shot);
     ASSERT_TRUE(frame) << second.output;
-    if (const char* update = std::getenv("RRS_UPDATE_GOLDEN"); update && std::string(update) == "1") {
-        fs::copy_file(shot, GOLDEN, fs::copy_options::overwrite_existing);
-        GTEST_SKIP() << "reference rewritten: " << GOLDEN;
-    }
-    auto golden = engine::Texture::Load(GOLDEN);
-    ASSERT_TRUE(golden) << "missing reference " << GOLDEN << " (the frame is at " << shot << ")";
-    ASSERT_EQ(golden->width(), frame->width());
-    ASSERT_EQ(golden->height(), frame->height());
-    const auto &a = frame->Pixels(), &b = golden->Pixels();
-    int differing = 0;
-    for (size_t i = 0; i < a.size(); i += 4) {
-        int worst = 0;
-        for (size_t c = 0; c < 3; ++c)
-            worst = std::max(worst, std::abs(int(a[i + c]) - int(b[i + c])));
-        if (worst > 24) ++differing;
-    }
-    EXPECT_LE(differing, frame->width() * frame->height() / 200) << "see " << shot;
+    // Colour channels only.
+    goldentest::ExpectMatchesGolden(
+        frame->Pixels(), frame->width(), frame->height(), shot, GOLDEN,
+        {.maxDiffering = frame->width() * frame->height() / 200, .maxMeanAbs = std::nullopt, .channels = 3});
 }
 
 } // namespace

@@ -4,6 +4,8 @@
 // (and look at it before committing).
 #include "WeaponBattle.h"
 
+#include "../../../../GoldenImage.h"
+
 #include "GameScripts/GamePlay/Console/BtnGotoWeapon.h"
 
 #include "engine/render/RenderBackend.h"
@@ -54,30 +56,7 @@ TEST(BattleShot, MatchesTheReference) {
     EXPECT_TRUE(olive(at(14, 1.8f))) << "launcher base";
     EXPECT_FALSE(olive(at(0, 20))) << "sky above the strip";
 
-    if (const char* update = std::getenv("RRS_UPDATE_GOLDEN"); update && std::string(update) == "1") {
-        ASSERT_TRUE(renderer->SavePNG(GOLDEN));
-        GTEST_SKIP() << "reference rewritten: " << GOLDEN;
-    }
-    auto golden = engine::Texture::Load(GOLDEN);
-    ASSERT_TRUE(golden) << "missing reference " << GOLDEN << " (the frame is at " << actualPath << ")";
-    ASSERT_EQ(golden->width(), W);
-    ASSERT_EQ(golden->height(), H);
-    const auto& ref = golden->Pixels();
-    int differing = 0;
-    long long sum = 0;
-    for (size_t i = 0; i < pixels.size(); i += 4) {
-        int worst = 0;
-        for (size_t c = 0; c < 4; ++c) {
-            const int d = std::abs(static_cast<int>(pixels[i + c]) - static_cast<int>(ref[i + c]));
-            worst = std::max(worst, d);
-            sum += d;
-        }
-        if (worst > 24) ++differing;
-    }
-    EXPECT_LE(differing, W * H / 500)
-        << "pixels off by more than 24: " << differing << " (see " << actualPath << ")";
-    EXPECT_LT(static_cast<double>(sum) / pixels.size(), 1.0)
-        << "mean channel difference (see " << actualPath << ")";
+    goldentest::ExpectMatchesGolden(pixels, W, H, actualPath, GOLDEN, {.maxDiffering = W * H / 500});
 }
 
 } // namespace
