@@ -44,6 +44,8 @@ std::string UsageText() {
            "  --mode M           open mission mode M (0 bridge, 1 campaign, ...) at once, scene M + 3\n"
            "  --level L          the level that mission starts at (default 1)\n"
            "  --size WxH         window or offscreen size in pixels (default 1280x720)\n"
+           "  --every-frame      headless: draw every frame (by default only the frames a screenshot\n"
+           "                     takes are drawn; the others still build and check their draw lists)\n"
            "  --help             this text\n";
 }
 
@@ -67,6 +69,8 @@ bool ParseOptions(int argc, char** argv, AppOptions& o, std::string& error) {
             o.dumpPrefs = true;
         } else if (a == "--strict") {
             o.strict = true;
+        } else if (a == "--every-frame") {
+            o.everyFrame = true;
         } else if (a == "--data-dir") {
             if (!value(v)) return false;
             if (!*v) {

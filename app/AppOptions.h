@@ -8,7 +8,8 @@ struct AppOptions {
     bool help = false;
     bool headless = false;
     bool dumpPrefs = false;
-    bool strict = false; // any error logged during the run makes the exit code non-zero
+    bool strict = false;     // any error logged during the run makes the exit code non-zero
+    bool everyFrame = false; // headless: rasterise every frame, not only the captured ones
     std::string dataDir;
     std::string settingsFile;
     long frames = -1;           // stop after this many frames (-1: run until quit)

@@ -237,6 +237,8 @@ void ScriptRunner::OnInput() {
             ++next;
             return;
         case Step::Kind::Screenshot:
+            if (auto* rs = engine::World::Get().FindModule<engine::RenderSystem>(); rs && rs->renderer())
+                rs->renderer()->RequestFrame();
             screenshots.emplace_back(s.text, next);
             ++next;
             return; // taken once this frame is drawn

@@ -109,6 +109,8 @@ int main(int argc, char** argv) {
     }
     if (!headless && (!options.screenshotFile.empty() || (script && script->HasScreenshots())))
         renderer->SetCaptureFrames(true);
+    // Nobody sees a headless frame unless it is captured: only those are rasterised.
+    if (headless && !options.everyFrame) renderer->SetDrawMode(engine::Renderer::DrawMode::Requested);
 
     const bool directMission = options.mode >= 0;
     engine::runtime::Runtime runtime(
@@ -139,6 +141,8 @@ int main(int argc, char** argv) {
     device.SetScreenSize(renderer->width(), renderer->height());
     auto last = std::chrono::steady_clock::now();
     long frameIndex = 0;
+    double elapsed = 0;
+    uint64_t drawnBeforeLastFrame = 0;
     runtime.SetFrameSource([&, headless](float& dt) {
         if (engine::Input::QuitRequested()) return false;
         if (!missionOpened && frameIndex == 1) openMission();
@@ -153,6 +157,12 @@ int main(int argc, char** argv) {
         }
         if (renderer->width() != device.ScreenWidth() || renderer->height() != device.ScreenHeight())
             device.SetScreenSize(renderer->width(), renderer->height());
+        // The frame --screenshot keeps, when the limits say this is the last one.
+        elapsed += dt;
+        if (!options.screenshotFile.empty() && ((options.frames >= 0 && frameIndex >= options.frames) ||
+                                                (options.seconds >= 0 && elapsed >= options.seconds - 1e-9)))
+            renderer->RequestFrame();
+        drawnBeforeLastFrame = renderer->DrawnFrameCount();
         return true;
     });
 
@@ -165,6 +175,11 @@ int main(int argc, char** argv) {
     }
     if (script && script->Failed() && exitCode == 0) exitCode = 1;
     if (!options.screenshotFile.empty()) {
+        // A run that ended early (a quit) left its last frame undrawn: draw the world as it stands.
+        if (renderer->DrawnFrameCount() == drawnBeforeLastFrame) {
+            renderer->RequestFrame();
+            world.GetOrAddModule<engine::RenderSystem>().DrawFrame();
+        }
         if (renderer->SavePNG(options.screenshotFile))
             engine::Log::Info("screenshot " + options.screenshotFile);
         else if (exitCode == 0)

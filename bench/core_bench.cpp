@@ -23,13 +23,16 @@ engine::Task<void> Ticker(int* ticks) {
 void BM_Frame(benchmark::State& state) {
     engine::World world;
     const int behaviours = 1000;
-    for (int i = 0; i < behaviours; ++i) world.CreateGameObject("S").AddComponent<Spinner>();
+    for (int i = 0; i < behaviours; ++i)
+        world.CreateGameObject("S").AddComponent<Spinner>();
     int ticks = 0;
     std::vector<engine::Task<void>> tasks;
-    for (int i = 0; i < 100; ++i) tasks.push_back(Ticker(&ticks));
+    for (int i = 0; i < 100; ++i)
+        tasks.push_back(Ticker(&ticks));
     world.Step(1.0f / 60.0f);
     auto begin = std::chrono::steady_clock::now();
-    for (auto _ : state) world.Step(1.0f / 60.0f);
+    for (auto _ : state)
+        world.Step(1.0f / 60.0f);
     double ns = std::chrono::duration<double, std::nano>(std::chrono::steady_clock::now() - begin).count();
     double perFrame = ns / static_cast<double>(state.iterations());
     state.counters["ns_per_frame"] = perFrame;

@@ -1,18 +1,25 @@
 #!/usr/bin/env bash
-# Installs the Debian packages the build needs; sourced by ./play and ./test.
-RRS_PACKAGES=(
-  build-essential cmake ninja-build pkg-config git
+# Installs the Debian packages a build needs; sourced by ./play (playing) and ./test (plus testing).
+RRS_PLAY_PACKAGES=(
+  build-essential cmake ninja-build pkg-config
   libsdl2-dev libsdl2-image-dev libsdl2-ttf-dev librsvg2-common
   libbox2d-dev libopenal-dev libsndfile1-dev
   libsqlite3-dev libcurl4-openssl-dev libssl-dev uuid-dev nlohmann-json3-dev
-  libgtest-dev libgmock-dev libbenchmark-dev libcpp-httplib-dev
-  fonts-dejavu-core clang libclang-rt-14-dev
+  fonts-dejavu-core
+)
+# Tests, benchmarks, the local HTTP server of the network tests, the fuzzers (clang) and the format check.
+RRS_TEST_PACKAGES=(
+  git libgtest-dev libgmock-dev libbenchmark-dev libcpp-httplib-dev
+  clang libclang-rt-14-dev clang-format
 )
 
+# rrs_install_deps play|test
 rrs_install_deps() {
+  local wanted=("${RRS_PLAY_PACKAGES[@]}")
+  [ "${1:-test}" = test ] && wanted+=("${RRS_TEST_PACKAGES[@]}")
   local missing=()
   local p
-  for p in "${RRS_PACKAGES[@]}"; do
+  for p in "${wanted[@]}"; do
     dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
   done
   [ ${#missing[@]} -eq 0 ] && return 0

@@ -3,9 +3,9 @@
 #include "engine/core/Log.h"
 #include "engine/core/Template.h"
 
-#include <filesystem>
 #include <algorithm>
 #include <cmath>
+#include <filesystem>
 #include <fstream>
 #include <map>
 #include <sstream>

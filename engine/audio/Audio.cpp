@@ -1,6 +1,6 @@
 #include "engine/audio/Audio.h"
 
-#include "engine/audio/AudioDevice.h"
+#include "engine/audio/internal/AudioDevice.h"
 
 namespace engine {
 

@@ -1,4 +1,4 @@
-#include "engine/audio/AudioModule.h"
+#include "engine/audio/internal/AudioModule.h"
 
 #include "engine/audio/AudioSource.h"
 

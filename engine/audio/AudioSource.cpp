@@ -1,7 +1,7 @@
 #include "engine/audio/AudioSource.h"
 
-#include "engine/audio/AudioDevice.h"
-#include "engine/audio/AudioModule.h"
+#include "engine/audio/internal/AudioDevice.h"
+#include "engine/audio/internal/AudioModule.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
 #include "engine/core/Reflection.h"

@@ -38,7 +38,9 @@ int Layers::NameToLayer(std::string_view name) {
         if (!n[i].empty() && n[i] == name) return i;
     return -1;
 }
-std::string Layers::LayerToName(int layer) { return layer >= 0 && layer < 32 ? Names()[layer] : std::string(); }
+std::string Layers::LayerToName(int layer) {
+    return layer >= 0 && layer < 32 ? Names()[layer] : std::string();
+}
 void Layers::SetName(int layer, std::string name) {
     if (layer >= 0 && layer < 32) Names()[layer] = std::move(name);
 }

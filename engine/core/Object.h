@@ -47,8 +47,7 @@ private:
 
 [[noreturn]] void ThrowMissingReference(const char* typeName);
 
-template <class T>
-class Ref {
+template <class T> class Ref {
 public:
     Ref() = default;
     Ref(std::nullptr_t) {}
@@ -77,10 +76,7 @@ public:
     const std::shared_ptr<ObjectSlot>& RawSlot() const { return slot; }
 
     // Typed view of a handle to a base: empty when the target is not a U.
-    template <class U>
-    Ref<U> As() const {
-        return Ref<U>(dynamic_cast<U*>(Get()));
-    }
+    template <class U> Ref<U> As() const { return Ref<U>(dynamic_cast<U*>(Get())); }
 
 private:
     std::shared_ptr<ObjectSlot> slot;

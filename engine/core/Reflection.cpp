@@ -4,6 +4,7 @@
 #include "engine/core/Log.h"
 
 #include <cstdio>
+#include <sstream>
 #include <unordered_map>
 
 namespace engine {
@@ -23,12 +24,18 @@ Registry& Reg() {
 
 const char* ArgKindName(MessageArg::Kind kind) {
     switch (kind) {
-    case MessageArg::Kind::None: return "none";
-    case MessageArg::Kind::Int: return "int";
-    case MessageArg::Kind::Float: return "float";
-    case MessageArg::Kind::Bool: return "bool";
-    case MessageArg::Kind::String: return "string";
-    case MessageArg::Kind::Object: return "object";
+    case MessageArg::Kind::None:
+        return "none";
+    case MessageArg::Kind::Int:
+        return "int";
+    case MessageArg::Kind::Float:
+        return "float";
+    case MessageArg::Kind::Bool:
+        return "bool";
+    case MessageArg::Kind::String:
+        return "string";
+    case MessageArg::Kind::Object:
+        return "object";
     }
     return "none";
 }
@@ -65,7 +72,9 @@ const TypeInfo* Reflection::Find(std::type_index type) {
     return it == r.byType.end() ? nullptr : it->second;
 }
 
-const TypeInfo* Reflection::Of(const Component& c) { return Find(std::type_index(typeid(c))); }
+const TypeInfo* Reflection::Of(const Component& c) {
+    return Find(std::type_index(typeid(c)));
+}
 
 Reflection::StructInfo& Reflection::RegisterStruct(std::string name, std::type_index type) {
     auto& r = Reg();
@@ -84,7 +93,9 @@ const Reflection::StructInfo* Reflection::FindStruct(std::type_index type) {
     return it == r.structByType.end() ? nullptr : it->second;
 }
 
-const TypeInfo* TypeInfo::Base() const { return baseType ? Reflection::Find(*baseType) : nullptr; }
+const TypeInfo* TypeInfo::Base() const {
+    return baseType ? Reflection::Find(*baseType) : nullptr;
+}
 
 const FieldInfo* TypeInfo::FindField(std::string_view field) const {
     for (const TypeInfo* t = this; t; t = t->Base())
@@ -123,7 +134,23 @@ bool ReadNumber(const Json& j, double& out) {
     out = j.get<double>();
     return true;
 }
-std::string JsonTypeName(const Json& j) { return j.type_name(); }
+std::string JsonTypeName(const Json& j) {
+    return j.type_name();
+}
+
+bool InRange(const Json& j, FieldRange range, LoadContext& ctx, const std::string& field) {
+    double d;
+    if (!ReadNumber(j, d)) return false; // the caller reports the wrong type
+    if (d >= range.min && d <= range.max) return true;
+    auto text = [](double v) {
+        std::ostringstream o;
+        o << v;
+        return o.str();
+    };
+    ctx.Error(field, "out of range: " + text(d) + " (allowed " + text(range.min) + " to " + text(range.max) +
+                         "); the field keeps its value");
+    return false;
+}
 } // namespace detail
 
 bool FieldCodec<Vector2>::Read(const Json& j, Vector2& v, LoadContext&) {
@@ -169,7 +196,8 @@ bool FieldCodec<Color>::Read(const Json& j, Color& v, LoadContext&) {
     if (j.is_array() && (j.size() == 3 || j.size() == 4)) {
         for (auto& e : j)
             if (!e.is_number()) return false;
-        v = {j[0].get<float>(), j[1].get<float>(), j[2].get<float>(), j.size() == 4 ? j[3].get<float>() : 1.0f};
+        v = {j[0].get<float>(), j[1].get<float>(), j[2].get<float>(),
+             j.size() == 4 ? j[3].get<float>() : 1.0f};
         return true;
     }
     return false;
@@ -199,7 +227,8 @@ bool ReadRefJson(const Json& j, LoadContext& ctx, std::function<bool(Object*)> a
     } else {
         return false;
     }
-    r.where = (ctx.objectPath.empty() ? std::string("<root>") : ctx.objectPath) + (ctx.field.empty() ? "" : ": " + ctx.field);
+    r.where = (ctx.objectPath.empty() ? std::string("<root>") : ctx.objectPath) +
+              (ctx.field.empty() ? "" : ": " + ctx.field);
     r.assign = std::move(assign);
     r.owner = ctx.component;
     r.ownerField = ctx.field;
@@ -207,7 +236,9 @@ bool ReadRefJson(const Json& j, LoadContext& ctx, std::function<bool(Object*)> a
     return true;
 }
 
-GameObject* AsGameObject(Object* o) { return dynamic_cast<GameObject*>(o); }
+GameObject* AsGameObject(Object* o) {
+    return dynamic_cast<GameObject*>(o);
+}
 
 Json WriteRefJson(const Object* target, const SaveContext& ctx) {
     if (!target) return nullptr;

@@ -41,11 +41,36 @@ struct MessageArg {
     std::string s;
     Ref<Object> o;
 
-    static MessageArg Int(int v) { MessageArg a; a.kind = Kind::Int; a.i = v; return a; }
-    static MessageArg Float(float v) { MessageArg a; a.kind = Kind::Float; a.f = v; return a; }
-    static MessageArg Bool(bool v) { MessageArg a; a.kind = Kind::Bool; a.b = v; return a; }
-    static MessageArg String(std::string v) { MessageArg a; a.kind = Kind::String; a.s = std::move(v); return a; }
-    static MessageArg Obj(Object* v) { MessageArg a; a.kind = Kind::Object; a.o = Ref<Object>(v); return a; }
+    static MessageArg Int(int v) {
+        MessageArg a;
+        a.kind = Kind::Int;
+        a.i = v;
+        return a;
+    }
+    static MessageArg Float(float v) {
+        MessageArg a;
+        a.kind = Kind::Float;
+        a.f = v;
+        return a;
+    }
+    static MessageArg Bool(bool v) {
+        MessageArg a;
+        a.kind = Kind::Bool;
+        a.b = v;
+        return a;
+    }
+    static MessageArg String(std::string v) {
+        MessageArg a;
+        a.kind = Kind::String;
+        a.s = std::move(v);
+        return a;
+    }
+    static MessageArg Obj(Object* v) {
+        MessageArg a;
+        a.kind = Kind::Object;
+        a.o = Ref<Object>(v);
+        return a;
+    }
 };
 const char* ArgKindName(MessageArg::Kind kind);
 
@@ -63,7 +88,7 @@ struct LoadContext {
     };
     std::string file;
     std::string objectPath;
-    std::string field; // the field being read, for reference messages
+    std::string field;                    // the field being read, for reference messages
     const Component* component = nullptr; // the component whose field is being read
     std::vector<PendingRef> refs;
     int errorCount = 0;
@@ -72,12 +97,11 @@ struct LoadContext {
 
 // Write side: maps live objects of the tree being copied to their index paths.
 struct SaveContext {
-    std::map<const Object*, std::string> paths; // object -> "@0.1"
+    std::map<const Object*, std::string> paths;                      // object -> "@0.1"
     std::map<const Object*, std::pair<std::string, int>> components; // component -> (object path, index)
 };
 
-template <class T, class Enable = void>
-struct FieldCodec;
+template <class T, class Enable = void> struct FieldCodec;
 
 struct FieldInfo {
     std::string name;
@@ -133,11 +157,27 @@ bool ReadNumber(const Json& j, double& out);
 std::string JsonTypeName(const Json& j);
 } // namespace detail
 
-template <>
-struct FieldCodec<bool> {
+// The values a numeric field accepts, both ends included. A value outside is refused with
+// "out of range" naming the field, and the field keeps its value: for counts, rates and sizes that
+// would otherwise overflow a conversion or exhaust memory.
+struct FieldRange {
+    double min = 0, max = 0;
+};
+
+namespace detail {
+bool InRange(const Json& j, FieldRange range, LoadContext& ctx, const std::string& field);
+} // namespace detail
+
+template <> struct FieldCodec<bool> {
     static bool Read(const Json& j, bool& v, LoadContext&) {
-        if (j.is_boolean()) { v = j.get<bool>(); return true; }
-        if (j.is_number_integer()) { v = j.get<long long>() != 0; return true; }
+        if (j.is_boolean()) {
+            v = j.get<bool>();
+            return true;
+        }
+        if (j.is_number_integer()) {
+            v = j.get<long long>() != 0;
+            return true;
+        }
         return false;
     }
     static Json Write(const bool& v, const SaveContext&) { return v; }
@@ -154,7 +194,8 @@ struct FieldCodec<T, std::enable_if_t<std::is_arithmetic_v<T> && !std::is_same_v
                   d < static_cast<double>(std::numeric_limits<T>::max()) + 1.0))
                 return false;
         } else {
-            if (!std::isfinite(d) || std::fabs(d) > static_cast<double>(std::numeric_limits<T>::max())) return false;
+            if (!std::isfinite(d) || std::fabs(d) > static_cast<double>(std::numeric_limits<T>::max()))
+                return false;
         }
         v = static_cast<T>(d);
         return true;
@@ -162,8 +203,7 @@ struct FieldCodec<T, std::enable_if_t<std::is_arithmetic_v<T> && !std::is_same_v
     static Json Write(const T& v, const SaveContext&) { return v; }
 };
 
-template <class T>
-struct FieldCodec<T, std::enable_if_t<std::is_enum_v<T>>> {
+template <class T> struct FieldCodec<T, std::enable_if_t<std::is_enum_v<T>>> {
     static bool Read(const Json& j, T& v, LoadContext& ctx) {
         using U = std::underlying_type_t<T>;
         U u{};
@@ -174,8 +214,7 @@ struct FieldCodec<T, std::enable_if_t<std::is_enum_v<T>>> {
     static Json Write(const T& v, const SaveContext&) { return static_cast<long long>(v); }
 };
 
-template <>
-struct FieldCodec<std::string> {
+template <> struct FieldCodec<std::string> {
     static bool Read(const Json& j, std::string& v, LoadContext&) {
         if (!j.is_string()) return false;
         v = j.get<std::string>();
@@ -184,25 +223,21 @@ struct FieldCodec<std::string> {
     static Json Write(const std::string& v, const SaveContext&) { return v; }
 };
 
-template <>
-struct FieldCodec<Vector2> {
+template <> struct FieldCodec<Vector2> {
     static bool Read(const Json& j, Vector2& v, LoadContext& ctx);
     static Json Write(const Vector2& v, const SaveContext&) { return Json::array({v.x, v.y}); }
 };
-template <>
-struct FieldCodec<Vector3> {
+template <> struct FieldCodec<Vector3> {
     static bool Read(const Json& j, Vector3& v, LoadContext& ctx);
     static Json Write(const Vector3& v, const SaveContext&) { return Json::array({v.x, v.y, v.z}); }
 };
-template <>
-struct FieldCodec<Color> {
+template <> struct FieldCodec<Color> {
     // [r,g,b,a] in 0..1, or "#rrggbb[aa]".
     static bool Read(const Json& j, Color& v, LoadContext& ctx);
     static Json Write(const Color& v, const SaveContext&) { return Json::array({v.r, v.g, v.b, v.a}); }
 };
 
-template <class T>
-struct FieldCodec<std::vector<T>> {
+template <class T> struct FieldCodec<std::vector<T>> {
     static bool Read(const Json& j, std::vector<T>& v, LoadContext& ctx) {
         if (!j.is_array()) return false;
         v.clear();
@@ -221,7 +256,8 @@ struct FieldCodec<std::vector<T>> {
     }
     static Json Write(const std::vector<T>& v, const SaveContext& ctx) {
         Json a = Json::array();
-        for (const auto& e : v) a.push_back(FieldCodec<T>::Write(e, ctx));
+        for (const auto& e : v)
+            a.push_back(FieldCodec<T>::Write(e, ctx));
         return a;
     }
 };
@@ -232,8 +268,7 @@ bool ReadRefJson(const Json& j, LoadContext& ctx, std::function<bool(Object*)> a
 GameObject* AsGameObject(Object* o);
 Json WriteRefJson(const Object* target, const SaveContext& ctx);
 
-template <class T>
-struct FieldCodec<Ref<T>> {
+template <class T> struct FieldCodec<Ref<T>> {
     static bool Read(const Json& j, Ref<T>& v, LoadContext& ctx) {
         v.Reset();
         if (j.is_null()) return true;
@@ -251,20 +286,17 @@ struct FieldCodec<Ref<T>> {
     static Json Write(const Ref<T>& v, const SaveContext& ctx) { return WriteRefJson(v.Get(), ctx); }
 
 private:
-    template <class U>
-    static U* FindComponentOn(GameObject* go);
+    template <class U> static U* FindComponentOn(GameObject* go);
 };
 
-template <>
-struct FieldCodec<TemplateRef> {
+template <> struct FieldCodec<TemplateRef> {
     // A template by asset key or path: "templates/bullet".
     static bool Read(const Json& j, TemplateRef& v, LoadContext& ctx);
     static Json Write(const TemplateRef& v, const SaveContext&);
 };
 
 // Registered plain records.
-template <class T, class Enable>
-struct FieldCodec {
+template <class T, class Enable> struct FieldCodec {
     static_assert(std::is_class_v<T>, "no codec for this field type");
     static bool Read(const Json& j, T& v, LoadContext& ctx) {
         const auto* info = Reflection::FindStruct(typeid(T));
@@ -287,25 +319,34 @@ struct FieldCodec {
     static Json Write(const T& v, const SaveContext& ctx) {
         Json o = Json::object();
         if (const auto* info = Reflection::FindStruct(typeid(T)))
-            for (auto& [name, writer] : info->writers) o[name] = writer(&v, ctx);
+            for (auto& [name, writer] : info->writers)
+                o[name] = writer(&v, ctx);
         return o;
     }
 };
 
 // ---- builders -----------------------------------------------------------------------------------
 
-template <class S>
-class StructBuilder {
+template <class S> class StructBuilder {
 public:
     explicit StructBuilder(Reflection::StructInfo& i) : info(i) {}
-    template <class F>
-    StructBuilder& Field(const std::string& name, F S::*member) {
+    template <class F> StructBuilder& Field(const std::string& name, F S::*member) {
         info.readers.emplace_back(name, [member](void* p, const Json& j, LoadContext& ctx) {
             return FieldCodec<F>::Read(j, static_cast<S*>(p)->*member, ctx);
         });
         info.writers.emplace_back(name, [member](const void* p, const SaveContext& ctx) {
             return FieldCodec<F>::Write(static_cast<const S*>(p)->*member, ctx);
         });
+        return *this;
+    }
+    template <class F> StructBuilder& Field(const std::string& name, F S::*member, FieldRange range) {
+        static_assert(std::is_arithmetic_v<F> && !std::is_same_v<F, bool>, "a range is for numbers");
+        Field(name, member);
+        info.readers.back().second = [member, range, name](void* p, const Json& j, LoadContext& ctx) {
+            const std::string field = ctx.field.empty() ? name : ctx.field + "." + name;
+            if (!detail::InRange(j, range, ctx, field)) return j.is_number(); // out of range: reported
+            return FieldCodec<F>::Read(j, static_cast<S*>(p)->*member, ctx);
+        };
         return *this;
     }
 
@@ -321,19 +362,16 @@ bool RegisterStruct(std::string name, const std::function<void(StructBuilder<S>&
     return true;
 }
 
-template <class T>
-class TypeBuilder {
+template <class T> class TypeBuilder {
 public:
     explicit TypeBuilder(TypeInfo& i) : info(i) {}
 
-    template <class B>
-    TypeBuilder& Base() {
+    template <class B> TypeBuilder& Base() {
         static_assert(std::is_base_of_v<B, T>);
         info.baseType = std::type_index(typeid(B));
         return *this;
     }
-    template <class F, class C>
-    TypeBuilder& Field(const std::string& name, F C::*member) {
+    template <class F, class C> TypeBuilder& Field(const std::string& name, F C::*member) {
         static_assert(std::is_base_of_v<C, T>);
         info.fields.push_back(
             {name,
@@ -345,9 +383,33 @@ public:
              }});
         return *this;
     }
+    template <class F, class C> TypeBuilder& Field(const std::string& name, F C::*member, FieldRange range) {
+        static_assert(std::is_arithmetic_v<F> && !std::is_same_v<F, bool>, "a range is for numbers");
+        Field(name, member);
+        info.fields.back().read = [member, range](Component& c, const Json& j, LoadContext& ctx) {
+            if (!detail::InRange(j, range, ctx, ctx.field)) return j.is_number(); // out of range: reported
+            return FieldCodec<F>::Read(j, static_cast<C&>(static_cast<T&>(c)).*member, ctx);
+        };
+        return *this;
+    }
+    template <class F>
+    TypeBuilder& Property(const std::string& name, std::function<F(const T&)> get,
+                          std::function<void(T&, F)> set, FieldRange range) {
+        static_assert(std::is_arithmetic_v<F> && !std::is_same_v<F, bool>, "a range is for numbers");
+        Property<F>(name, std::move(get), set);
+        info.fields.back().read = [set, range](Component& c, const Json& j, LoadContext& ctx) {
+            if (!detail::InRange(j, range, ctx, ctx.field)) return j.is_number(); // out of range: reported
+            F v{};
+            if (!FieldCodec<F>::Read(j, v, ctx)) return false;
+            set(static_cast<T&>(c), v);
+            return true;
+        };
+        return *this;
+    }
     // A field set through accessors (e.g. a property with side effects).
     template <class F>
-    TypeBuilder& Property(const std::string& name, std::function<F(const T&)> get, std::function<void(T&, F)> set) {
+    TypeBuilder& Property(const std::string& name, std::function<F(const T&)> get,
+                          std::function<void(T&, F)> set) {
         info.fields.push_back({name,
                                [set](Component& c, const Json& j, LoadContext& ctx) {
                                    F v{};
@@ -361,40 +423,35 @@ public:
         return *this;
     }
 
-    template <class R, class C>
-    TypeBuilder& Method(const std::string& name, R (C::*fn)()) {
+    template <class R, class C> TypeBuilder& Method(const std::string& name, R (C::*fn)()) {
         Add(name, MessageArg::Kind::None, [fn](Component& c, const MessageArg&) { (Self(c).*fn)(); });
         return *this;
     }
-    template <class R, class C>
-    TypeBuilder& Method(const std::string& name, R (C::*fn)(int)) {
+    template <class R, class C> TypeBuilder& Method(const std::string& name, R (C::*fn)(int)) {
         Add(name, MessageArg::Kind::Int, [fn](Component& c, const MessageArg& a) { (Self(c).*fn)(a.i); });
         return *this;
     }
-    template <class R, class C>
-    TypeBuilder& Method(const std::string& name, R (C::*fn)(float)) {
+    template <class R, class C> TypeBuilder& Method(const std::string& name, R (C::*fn)(float)) {
         Add(name, MessageArg::Kind::Float, [fn](Component& c, const MessageArg& a) { (Self(c).*fn)(a.f); });
         return *this;
     }
-    template <class R, class C>
-    TypeBuilder& Method(const std::string& name, R (C::*fn)(bool)) {
+    template <class R, class C> TypeBuilder& Method(const std::string& name, R (C::*fn)(bool)) {
         Add(name, MessageArg::Kind::Bool, [fn](Component& c, const MessageArg& a) { (Self(c).*fn)(a.b); });
         return *this;
     }
-    template <class R, class C>
-    TypeBuilder& Method(const std::string& name, R (C::*fn)(const std::string&)) {
+    template <class R, class C> TypeBuilder& Method(const std::string& name, R (C::*fn)(const std::string&)) {
         Add(name, MessageArg::Kind::String, [fn](Component& c, const MessageArg& a) { (Self(c).*fn)(a.s); });
         return *this;
     }
-    template <class R, class C>
-    TypeBuilder& Method(const std::string& name, R (C::*fn)(Ref<Object>)) {
+    template <class R, class C> TypeBuilder& Method(const std::string& name, R (C::*fn)(Ref<Object>)) {
         Add(name, MessageArg::Kind::Object, [fn](Component& c, const MessageArg& a) { (Self(c).*fn)(a.o); });
         return *this;
     }
 
 private:
     static T& Self(Component& c) { return static_cast<T&>(c); }
-    void Add(const std::string& name, MessageArg::Kind kind, std::function<void(Component&, const MessageArg&)> f) {
+    void Add(const std::string& name, MessageArg::Kind kind,
+             std::function<void(Component&, const MessageArg&)> f) {
         info.methods.push_back({name, kind, std::move(f)});
     }
     TypeInfo& info;
@@ -414,9 +471,7 @@ bool RegisterType(std::string name, const std::function<void(TypeBuilder<T>&)>& 
 
 #include "engine/core/GameObject.h"
 
-template <class T>
-template <class U>
-U* engine::FieldCodec<engine::Ref<T>>::FindComponentOn(GameObject* go) {
+template <class T> template <class U> U* engine::FieldCodec<engine::Ref<T>>::FindComponentOn(GameObject* go) {
     if constexpr (std::is_base_of_v<Component, U>)
         return go->GetComponent<U>();
     else

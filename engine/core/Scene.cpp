@@ -17,7 +17,8 @@ void AsyncOperation::Finish(bool ok) {
     done = true;
     auto list = std::move(callbacks);
     callbacks.clear();
-    for (auto& c : list) c();
+    for (auto& c : list)
+        c();
 }
 
 } // namespace engine

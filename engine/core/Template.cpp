@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <fstream>
 #include <map>
+#include <set>
 #include <sstream>
 
 namespace engine {
@@ -33,7 +34,25 @@ std::string Join(const std::string& parent, const std::string& name) {
 }
 } // namespace
 
+bool LeavesAssetFolder(std::string_view key) {
+    size_t start = 0;
+    while (start <= key.size()) {
+        size_t end = key.find_first_of("/\\", start);
+        if (end == std::string_view::npos) end = key.size();
+        if (key.substr(start, end - start) == "..") return true;
+        start = end + 1;
+    }
+    return false;
+}
+
 std::string AssetPath(const std::string& relative) {
+    if (LeavesAssetFolder(relative)) {
+        // Logged once per key: a scene may ask for it every frame.
+        static std::set<std::string> reported;
+        if (reported.insert(relative).second)
+            Log::Error("asset key \"" + relative + "\" leaves the asset folder (\"..\"); refused");
+        return {};
+    }
     if (!relative.empty() && relative[0] == '/') return relative;
     return std::string(RRS_ASSETS_DIR) + "/" + relative;
 }

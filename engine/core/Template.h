@@ -5,6 +5,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace engine {
@@ -24,9 +25,13 @@ public:
 using TemplateResolver = std::function<TemplateRef(const std::string& key)>;
 void SetTemplateResolver(TemplateResolver resolver);
 TemplateRef ResolveTemplate(const std::string& key);
+// The file of an asset key: relative keys live under the asset folder; absolute paths (tests, tools)
+// are taken as they stand. A key with a ".." part is refused with an error and gives an empty path,
+// which no loader can open.
 std::string AssetPath(const std::string& relative);
+bool LeavesAssetFolder(std::string_view key);
 // A JSON file, comments allowed; nullopt when it is missing or not valid JSON (nothing logged).
-std::optional<Json> ReadJsonFile(const std::string& path);
+[[nodiscard]] std::optional<Json> ReadJsonFile(const std::string& path);
 
 // Builds detached object trees (not in any scene, not active) from JSON. References are resolved
 // after the whole batch is built. Every fault is logged with file, object path and field, and the

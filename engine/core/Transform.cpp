@@ -42,11 +42,14 @@ Affine2D Affine2D::Inverse() const {
     return r;
 }
 
-void Transform::Touch() { version = ++versionCounter; }
+void Transform::Touch() {
+    version = ++versionCounter;
+}
 
 uint64_t Transform::Version() const {
     uint64_t v = version;
-    for (Transform* p = parent(); p; p = p->parent()) v = std::max(v, p->version);
+    for (Transform* p = parent(); p; p = p->parent())
+        v = std::max(v, p->version);
     return v;
 }
 
@@ -91,7 +94,8 @@ void Transform::SetPosition(Vector3 p) {
 }
 float Transform::rotation() const {
     float r = localRot;
-    for (Transform* p = parent(); p; p = p->parent()) r += p->localRot;
+    for (Transform* p = parent(); p; p = p->parent())
+        r += p->localRot;
     return r;
 }
 void Transform::SetRotation(float degrees) {
@@ -100,7 +104,8 @@ void Transform::SetRotation(float degrees) {
 }
 Vector3 Transform::lossyScale() const {
     Vector3 s = localScl;
-    for (Transform* p = parent(); p; p = p->parent()) s = Vector3::Scale(s, p->localScl);
+    for (Transform* p = parent(); p; p = p->parent())
+        s = Vector3::Scale(s, p->localScl);
     return s;
 }
 Vector3 Transform::up() const {
@@ -119,8 +124,12 @@ void Transform::SetRight(Vector2 dir) {
     if (dir.SqrMagnitude() < 1e-12f) return;
     SetRotation(std::atan2(dir.y, dir.x) * RAD2DEG);
 }
-Vector3 Transform::TransformPoint(Vector3 p) const { return LocalToWorld().Apply(p); }
-Vector3 Transform::InverseTransformPoint(Vector3 p) const { return LocalToWorld().Inverse().Apply(p); }
+Vector3 Transform::TransformPoint(Vector3 p) const {
+    return LocalToWorld().Apply(p);
+}
+Vector3 Transform::InverseTransformPoint(Vector3 p) const {
+    return LocalToWorld().Inverse().Apply(p);
+}
 Vector3 Transform::TransformDirection(Vector3 v) const {
     float r = rotation() * DEG2RAD;
     float cs = std::cos(r), sn = std::sin(r);
@@ -139,11 +148,14 @@ Transform* Transform::parent() const {
     GameObject* p = gameObject().parent();
     return p ? &p->transform() : nullptr;
 }
-int Transform::childCount() const { return static_cast<int>(gameObject().children().size()); }
+int Transform::childCount() const {
+    return static_cast<int>(gameObject().children().size());
+}
 Transform* Transform::GetChild(int index) const {
     auto& ch = gameObject().children();
     if (index < 0 || index >= static_cast<int>(ch.size())) {
-        Log::Error("Transform.GetChild: index " + std::to_string(index) + " out of range on " + gameObject().Path());
+        Log::Error("Transform.GetChild: index " + std::to_string(index) + " out of range on " +
+                   gameObject().Path());
         return nullptr;
     }
     return &ch[index]->transform();
@@ -170,8 +182,10 @@ int Transform::GetSiblingIndex() const {
 void Transform::SetSiblingIndex(int index) {
     GameObject& go = gameObject();
     std::vector<std::unique_ptr<GameObject>>* list = nullptr;
-    if (go.parentPtr) list = &go.parentPtr->childList;
-    else if (go.scenePtr) list = &go.scenePtr->roots;
+    if (go.parentPtr)
+        list = &go.parentPtr->childList;
+    else if (go.scenePtr)
+        list = &go.scenePtr->roots;
     if (!list) return;
     auto it = std::find_if(list->begin(), list->end(), [&](auto& p) { return p.get() == &go; });
     if (it == list->end()) return;
@@ -181,8 +195,12 @@ void Transform::SetSiblingIndex(int index) {
     list->insert(list->begin() + index, std::move(owned));
     Touch();
 }
-void Transform::SetAsLastSibling() { SetSiblingIndex(1 << 30); }
-void Transform::SetAsFirstSibling() { SetSiblingIndex(0); }
+void Transform::SetAsLastSibling() {
+    SetSiblingIndex(1 << 30);
+}
+void Transform::SetAsFirstSibling() {
+    SetSiblingIndex(0);
+}
 
 void Transform::SetParent(Transform* newParent, bool worldPositionStays) {
     GameObject& go = gameObject();

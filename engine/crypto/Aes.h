@@ -20,12 +20,13 @@ using AesIv = std::array<std::uint8_t, AES_BLOCK_SIZE>;
 
 // Always 16 * (n / 16 + 1) bytes for n bytes in: the padding adds 1 to 16 bytes. Empty only if the
 // cipher library itself failed (logged).
-Bytes Encrypt(const AesKey& key, const AesIv& iv, std::span<const std::uint8_t> plaintext);
-Bytes Encrypt(const AesKey& key, const AesIv& iv, std::string_view plaintext);
+[[nodiscard]] Bytes Encrypt(const AesKey& key, const AesIv& iv, std::span<const std::uint8_t> plaintext);
+[[nodiscard]] Bytes Encrypt(const AesKey& key, const AesIv& iv, std::string_view plaintext);
 
 // Fails on an empty input, a length that is not a whole number of blocks, or bad padding (which is
 // what a wrong key or a damaged body usually gives). A wrong key passes the padding check about
 // once in 256 tries and yields garbage; callers that need certainty check the content.
-std::optional<Bytes> Decrypt(const AesKey& key, const AesIv& iv, std::span<const std::uint8_t> ciphertext);
+[[nodiscard]] std::optional<Bytes> Decrypt(const AesKey& key, const AesIv& iv,
+                                           std::span<const std::uint8_t> ciphertext);
 
 } // namespace engine::crypto

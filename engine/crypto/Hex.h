@@ -10,9 +10,9 @@
 namespace engine::crypto {
 
 // Pairs of hexadecimal digits, either case, nothing else (no prefix, no spaces); nullopt otherwise.
-std::optional<Bytes> HexToBytes(std::string_view hex);
+[[nodiscard]] std::optional<Bytes> HexToBytes(std::string_view hex);
 // Exactly 32 hexadecimal digits.
-std::optional<AesKey> HexToKey(std::string_view hex);
+[[nodiscard]] std::optional<AesKey> HexToKey(std::string_view hex);
 // Lower case.
 std::string BytesToHex(std::span<const std::uint8_t> bytes);
 

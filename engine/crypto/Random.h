@@ -8,7 +8,7 @@
 namespace engine::crypto {
 
 // nullopt (logged) only when the source fails; never falls back to predictable bytes.
-std::optional<Bytes> RandomBytes(std::size_t count);
-std::optional<AesIv> RandomIv();
+[[nodiscard]] std::optional<Bytes> RandomBytes(std::size_t count);
+[[nodiscard]] std::optional<AesIv> RandomIv();
 
 } // namespace engine::crypto

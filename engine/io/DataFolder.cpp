@@ -1,8 +1,11 @@
 #include "engine/io/DataFolder.h"
 
+#include <cerrno>
+#include <csignal>
 #include <cstdlib>
 #include <filesystem>
 #include <mutex>
+#include <regex>
 #include <system_error>
 
 #include "engine/core/Log.h"
@@ -39,6 +42,29 @@ std::string DataFolder() {
     std::filesystem::create_directories(folder, ec);
     if (ec) Log::Error("io: cannot create data folder " + folder + ": " + ec.message());
     return folder;
+}
+
+int SweepTemporaryFiles(const std::string& folder) {
+    namespace fs = std::filesystem;
+    // The name AtomicWrite gives its temporary: "." + target + ".tmp-" + pid + "-" + counter.
+    static const std::regex TEMP_NAME(R"(^\..+\.tmp-([0-9]+)-[0-9]+$)");
+    int removed = 0;
+    std::error_code ec;
+    fs::recursive_directory_iterator it(folder, fs::directory_options::skip_permission_denied, ec), end;
+    for (; !ec && it != end; it.increment(ec)) {
+        std::smatch m;
+        const std::string name = it->path().filename().string();
+        if (!std::regex_match(name, m, TEMP_NAME) || !it->is_regular_file(ec)) continue;
+        // A writer that still runs (another copy of the game) keeps its file.
+        const long pid = std::strtol(m[1].str().c_str(), nullptr, 10);
+        if (pid > 0 && (::kill(static_cast<pid_t>(pid), 0) == 0 || errno == EPERM)) continue;
+        std::error_code rm;
+        if (fs::remove(it->path(), rm)) ++removed;
+    }
+    if (removed > 0)
+        Log::Info("io: removed " + std::to_string(removed) + " temporary file(s) of interrupted writes in " +
+                  folder);
+    return removed;
 }
 
 std::string PathJoin(std::string_view folder, std::string_view name) {

@@ -1,7 +1,7 @@
 #include "engine/io/File.h"
 
 #include "engine/core/Log.h"
-#include "engine/io/FileWorker.h"
+#include "engine/io/internal/FileWorker.h"
 
 namespace engine::io {
 

@@ -20,7 +20,7 @@ namespace engine::io {
 using Bytes = std::vector<std::uint8_t>;
 
 // The outcome of a read or write. `bytes` holds the file's content after a successful read.
-struct FileResult {
+struct [[nodiscard]] FileResult {
     bool ok = false;
     std::string error;
     Bytes bytes;

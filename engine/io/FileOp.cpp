@@ -1,6 +1,6 @@
 #include "engine/io/FileOp.h"
 
-#include "engine/io/FileWorker.h"
+#include "engine/io/internal/FileWorker.h"
 
 namespace engine::io {
 

@@ -1,4 +1,4 @@
-#include "engine/io/FileWorker.h"
+#include "engine/io/internal/FileWorker.h"
 
 #include "engine/core/Log.h"
 
@@ -228,7 +228,8 @@ void FileWorker::Run() {
         if (job->kind == Kind::Write && --writing[job->path] == 0) writing.erase(job->path);
         for (std::size_t i = 0; i < job->ops.size(); ++i) {
             // The last op may take the bytes; the others get a copy of the outcome.
-            finished.push_back({job->ops[i], i + 1 == job->ops.size() ? std::move(result) : result});
+            finished.push_back(
+                {job->ops[i], i + 1 == job->ops.size() ? std::move(result) : result, job->path});
         }
         --running;
         settled.notify_all();
@@ -249,8 +250,14 @@ int FileWorker::Pump() {
         Completion onDone = std::move(f.op->onDone);
         f.op->onDone = nullptr;
         ++delivered;
-        // A lost write is lost data: say so even when nobody looks at the outcome.
-        if (f.op->write && !f.op->result.ok) Log::Error("io: " + f.op->result.error);
+        // A lost write is lost data: say so even when nobody looks at the outcome, once per condition.
+        if (f.op->write && !f.op->result.ok) {
+            auto [at, isNew] = failingWrites.try_emplace(f.path, f.op->result.error);
+            if (isNew || at->second != f.op->result.error) Log::Error("io: " + f.op->result.error);
+            at->second = f.op->result.error;
+        } else if (f.op->write && failingWrites.erase(f.path) > 0) {
+            Log::Info("io: writes to " + f.path + " work again");
+        }
         if (onDone) onDone(f.op->result);
     }
     return delivered;

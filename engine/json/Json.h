@@ -19,7 +19,7 @@ struct ParseLimits {
     int maxDepth = 64;
 };
 
-struct ParseResult {
+struct [[nodiscard]] ParseResult {
     bool ok = false;
     Value value;
     std::string error;

@@ -1,7 +1,7 @@
 #include "engine/net/Http.h"
 
 #include "engine/core/Log.h"
-#include "engine/net/HttpCore.h"
+#include "engine/net/internal/HttpCore.h"
 
 #include <algorithm>
 #include <cctype>

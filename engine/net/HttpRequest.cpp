@@ -1,6 +1,6 @@
 #include "engine/net/HttpRequest.h"
 
-#include "engine/net/HttpCore.h"
+#include "engine/net/internal/HttpCore.h"
 
 namespace engine {
 

@@ -12,7 +12,7 @@ const bool registered =
         t.Base<Collider2D>();
         t.Property<float>(
             "radius", [](const CircleCollider2D& c) { return c.radius(); },
-            [](CircleCollider2D& c, float v) { c.SetRadius(v); });
+            [](CircleCollider2D& c, float v) { c.SetRadius(v); }, {0, 1e5});
     });
 } // namespace
 

@@ -9,8 +9,8 @@
 #include "engine/physics/WheelJoint2D.h"
 #include "engine/physics/internal/PhysicsInternal.h"
 
-#include <filesystem>
 #include <algorithm>
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 

@@ -17,7 +17,7 @@ const bool registered = RegisterType<Rigidbody2D>("Rigidbody2D", [](TypeBuilder<
         "bodyType", [](const R& r) { return r.bodyType(); },
         [](R& r, RigidbodyType2D v) { r.SetBodyType(v); });
     t.Property<float>(
-        "mass", [](const R& r) { return r.mass(); }, [](R& r, float v) { r.SetMass(v); });
+        "mass", [](const R& r) { return r.mass(); }, [](R& r, float v) { r.SetMass(v); }, {0, 1e6});
     t.Property<float>(
         "drag", [](const R& r) { return r.drag(); }, [](R& r, float v) { r.SetDrag(v); });
     t.Property<float>(

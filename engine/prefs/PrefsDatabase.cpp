@@ -1,4 +1,4 @@
-#include "engine/prefs/PrefsDatabase.h"
+#include "engine/prefs/internal/PrefsDatabase.h"
 
 #include <cmath>
 #include <limits>

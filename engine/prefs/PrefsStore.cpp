@@ -11,8 +11,8 @@
 #include "engine/core/Log.h"
 #include "engine/io/DataFolder.h"
 #include "engine/json/Json.h"
-#include "engine/prefs/PrefsDatabase.h"
-#include "engine/prefs/PrefsStoreImpl.h"
+#include "engine/prefs/internal/PrefsDatabase.h"
+#include "engine/prefs/internal/PrefsStoreImpl.h"
 
 namespace engine {
 namespace {

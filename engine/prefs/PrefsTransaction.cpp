@@ -1,7 +1,7 @@
 #include "engine/prefs/PrefsTransaction.h"
 
 #include "engine/prefs/PlayerPrefs.h"
-#include "engine/prefs/PrefsStoreImpl.h"
+#include "engine/prefs/internal/PrefsStoreImpl.h"
 
 namespace engine {
 

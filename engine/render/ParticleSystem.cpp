@@ -13,6 +13,9 @@ namespace {
 
 constexpr float GRAVITY = 9.81f;
 constexpr int MAX_PARTICLES_LIMIT = 100000;
+// Each cycle of a burst is looked at every frame.
+constexpr int MAX_BURST_CYCLES = 10000;
+constexpr double MAX_EXTENT = 1e5; // world units
 
 const TextureHandle& SoftDot() {
     static const TextureHandle dot = [] {
@@ -48,8 +51,8 @@ uint64_t AutoSeed() {
 const bool registered = [] {
     RegisterStruct<ParticleBurst>("ParticleBurst", [](StructBuilder<ParticleBurst>& s) {
         s.Field("time", &ParticleBurst::time);
-        s.Field("count", &ParticleBurst::count);
-        s.Field("cycles", &ParticleBurst::cycles);
+        s.Field("count", &ParticleBurst::count, {0, MAX_PARTICLES_LIMIT});
+        s.Field("cycles", &ParticleBurst::cycles, {0, MAX_BURST_CYCLES});
         s.Field("interval", &ParticleBurst::interval);
     });
     RegisterType<ParticleSystem>("ParticleSystem", [](TypeBuilder<ParticleSystem>& t) {
@@ -63,13 +66,13 @@ const bool registered = [] {
         t.Field("startColor", &ParticleSystem::startColor);
         t.Field("gravityModifier", &ParticleSystem::gravityModifier);
         t.Field("simulationSpace", &ParticleSystem::simulationSpace);
-        t.Field("maxParticles", &ParticleSystem::maxParticles);
+        t.Field("maxParticles", &ParticleSystem::maxParticles, {0, MAX_PARTICLES_LIMIT});
         t.Field("stopAction", &ParticleSystem::stopAction);
-        t.Field("rateOverTime", &ParticleSystem::rateOverTime);
+        t.Field("rateOverTime", &ParticleSystem::rateOverTime, {0, MAX_PARTICLES_LIMIT});
         t.Field("bursts", &ParticleSystem::bursts);
         t.Field("shape", &ParticleSystem::shape);
         t.Field("angle", &ParticleSystem::angle);
-        t.Field("radius", &ParticleSystem::radius);
+        t.Field("radius", &ParticleSystem::radius, {0, MAX_EXTENT});
         t.Field("colorOverLifetimeEnabled", &ParticleSystem::colorOverLifetimeEnabled);
         t.Field("colorOverLifetime", &ParticleSystem::colorOverLifetime);
         t.Field("sizeOverLifetime", &ParticleSystem::sizeOverLifetime);
@@ -219,7 +222,8 @@ void ParticleSystem::Simulate(float dt) {
                     if (at >= from && at < to) Emit(b.count);
                 }
             emitAccumulator += std::max(rateOverTime, 0.0f) * (to - from);
-            int n = static_cast<int>(emitAccumulator);
+            // Bounded before the conversion: a rate set from code may be anything.
+            int n = static_cast<int>(std::min(emitAccumulator, static_cast<double>(MAX_PARTICLES_LIMIT)));
             emitAccumulator -= n;
             Emit(n);
             cycleTime = to;

@@ -59,7 +59,8 @@ void RenderSystem::OnRender() {
     world.ForEachObject([&](GameObject& g) {
         if (!g.activeInHierarchy()) return;
         for (auto& c : g.Components())
-            if (auto* r = dynamic_cast<RenderComponent*>(c.get()); r && r->enabled() && !r->IsDestroyRequested())
+            if (auto* r = dynamic_cast<RenderComponent*>(c.get());
+                r && r->enabled() && !r->IsDestroyRequested())
                 simulated.emplace_back(r);
     });
     // Handles: a renderer's Simulate may destroy another.
@@ -80,7 +81,8 @@ bool RenderSystem::DrawFrame() {
     world.ForEachObject([&](GameObject& g) {
         if (!g.activeInHierarchy()) return;
         for (auto& c : g.Components())
-            if (auto* rc = dynamic_cast<RenderComponent*>(c.get()); rc && rc->enabled() && !rc->IsDestroyRequested())
+            if (auto* rc = dynamic_cast<RenderComponent*>(c.get());
+                rc && rc->enabled() && !rc->IsDestroyRequested())
                 items.push_back({rc, rc->sortingLayer.Order(), rc->sortingOrder});
     });
     std::stable_sort(items.begin(), items.end(), [](const DrawItem& a, const DrawItem& b) {

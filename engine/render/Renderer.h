@@ -118,6 +118,15 @@ public:
     bool SavePNG(const std::string& path) const;
     // A window keeps a copy of each frame only when asked (reading back costs time); headless always does.
     virtual void SetCaptureFrames(bool capture) {}
+    // Headless only. Requested: only frames asked for with RequestFrame() are rasterised (and kept for
+    // ReadPixels); every other frame still builds, sorts and checks its draw list but draws nothing.
+    // EveryFrame (the default) draws them all. A window always draws.
+    enum class DrawMode { EveryFrame, Requested };
+    virtual void SetDrawMode(DrawMode mode) {}
+    // The next frame (or the one begun and not yet ended) is drawn.
+    virtual void RequestFrame() {}
+    // Frames rasterised since creation; FrameCount() counts every frame.
+    virtual uint64_t DrawnFrameCount() const { return frames; }
 
     // Frames drawn since creation.
     uint64_t FrameCount() const { return frames; }

@@ -68,6 +68,12 @@ public:
     }
     bool IsHeadless() const override { return window == nullptr; }
     void SetCaptureFrames(bool capture) override { captureFrames = capture || window == nullptr; }
+    void SetDrawMode(DrawMode mode) override { drawMode = window ? DrawMode::EveryFrame : mode; }
+    void RequestFrame() override {
+        frameRequested = true;
+        if (inFrame) drawing = true; // asked for during the frame: it draws from here on
+    }
+    uint64_t DrawnFrameCount() const override { return drawnFrames; }
 
     void DrawGeometry(const TextureHandle& texture, const Vertex* vertices, int vertexCount,
                       const int* indices, int indexCount, BlendMode blend) override {
@@ -79,6 +85,7 @@ public:
                 Log::Error("DrawGeometry: index " + std::to_string(indices[i]) + " out of range");
                 return;
             }
+        if (!drawing) return;
         SDL_Texture* tex = nullptr;
         if (texture) {
             tex = Upload(texture);
@@ -177,11 +184,15 @@ public:
     }
 
     void Clear(Color c) override {
+        if (!drawing) return;
         SDL_SetRenderDrawColor(sdl, ToByte(c.r), ToByte(c.g), ToByte(c.b), ToByte(c.a));
         SDL_RenderClear(sdl);
     }
 
     void BeginFrame() override {
+        inFrame = true;
+        drawing = drawMode == DrawMode::EveryFrame || frameRequested;
+        frameRequested = false;
         std::erase_if(cache, [](auto& kv) {
             if (!kv.second.texture.expired()) return false;
             SDL_DestroyTexture(kv.second.sdlTexture);
@@ -194,8 +205,12 @@ public:
     }
 
     void EndFrame() override {
+        inFrame = false;
         SDL_SetRenderTarget(sdl, nullptr);
         SDL_RenderSetClipRect(sdl, nullptr);
+        ++frames;
+        if (!drawing) return; // nothing was drawn: the last drawn frame stays readable
+        ++drawnFrames;
         if (captureFrames) {
             int w = width(), h = height();
             std::vector<uint8_t> buf(static_cast<size_t>(w) * h * 4);
@@ -208,7 +223,6 @@ public:
             }
         }
         SDL_RenderPresent(sdl);
-        ++frames;
         if (window) {
             KeepLandscape();
             ApplyCursor();
@@ -367,6 +381,11 @@ private:
     bool ownsVideo;
     bool captureFrames = false;
     bool software = false; // SDL's software renderer (the headless one, or the fallback)
+    DrawMode drawMode = DrawMode::EveryFrame;
+    bool frameRequested = false;
+    bool drawing = true; // this frame rasterises
+    bool inFrame = false;
+    uint64_t drawnFrames = 0;
     bool clippedAway = false;
     bool vsync = true;
     int targetHeight = 0;

@@ -14,7 +14,8 @@
 
 namespace engine {
 namespace {
-const bool registered = RegisterType<AdPlaceholder>("AdPlaceholder", [](TypeBuilder<AdPlaceholder>& t) { t.Base<Behaviour>(); });
+const bool registered =
+    RegisterType<AdPlaceholder>("AdPlaceholder", [](TypeBuilder<AdPlaceholder>& t) { t.Base<Behaviour>(); });
 
 // Above every game canvas.
 constexpr int SORTING_ORDER = 30000;
@@ -96,14 +97,18 @@ void AdPlaceholder::Update() {
         std::string text = view.kind == FullscreenAdKind::Rewarded ? "Rewarded advert" : "Advertisement";
         if (view.kind == FullscreenAdKind::Rewarded) {
             double left = LocalAdService::REWARDED_LENGTH_SECONDS - view.elapsedSeconds;
-            text += view.rewardEarned ? "\nReward earned" : "\nReward in " + std::to_string(static_cast<int>(std::ceil(std::max(0.0, left)))) + " s";
+            text += view.rewardEarned
+                        ? "\nReward earned"
+                        : "\nReward in " + std::to_string(static_cast<int>(std::ceil(std::max(0.0, left)))) +
+                              " s";
         }
         if (caption && caption->text() != text) caption->SetText(text);
         if (close) close->SetInteractable(view.closable);
     }
     if (banner) {
         bool visible = ads->BannerVisible();
-        bool placed = visible && banner->activeSelf() && placedAtTop == (ads->BannerPosition() == BannerPosition::Top);
+        bool placed =
+            visible && banner->activeSelf() && placedAtTop == (ads->BannerPosition() == BannerPosition::Top);
         banner->SetActive(visible);
         if (visible && !placed) {
             placedAtTop = ads->BannerPosition() == BannerPosition::Top;

@@ -45,6 +45,7 @@ Runtime::Runtime(World& w, RuntimeOptions o) : world(w), options(o) {
     InstallServices(world);
     Services::Configure(Settings::Main(), options.headless);
     const std::string folder = io::DataFolder();
+    io::SweepTemporaryFiles(folder);
     Device::Main().SetDataFolder(folder);
     if (!PlayerPrefs::Open(folder))
         Log::Error("the preference store could not be opened in " + folder + "; running with defaults");

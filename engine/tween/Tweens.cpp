@@ -24,7 +24,6 @@ Tween DelayedCall(float delay, std::function<void()> fn) {
     return s;
 }
 
-
 // The transform outlives any call of these lambdas: a tween whose target died is dropped first.
 Tween DOMove(Transform& t, Vector3 end, float duration) {
     Transform* p = &t;

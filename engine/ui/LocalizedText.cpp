@@ -21,9 +21,13 @@ void LocalizedText::SetEntry(std::string newTable, std::string newKey) {
     if (isActiveAndEnabled()) Bind();
 }
 
-void LocalizedText::OnEnable() { Bind(); }
+void LocalizedText::OnEnable() {
+    Bind();
+}
 
-void LocalizedText::OnDisable() { subscription.Unsubscribe(); }
+void LocalizedText::OnDisable() {
+    subscription.Unsubscribe();
+}
 
 void LocalizedText::Bind() {
     subscription.Unsubscribe();

@@ -10,11 +10,14 @@
 namespace engine::ui {
 
 namespace {
+// Canvas units; a glyph cache at a larger size would take more memory than any screen shows.
+constexpr int MAX_FONT_SIZE = 1000;
+
 const bool registered = RegisterType<Text>("Text", [](TypeBuilder<Text>& t) {
     t.Base<Graphic>();
     t.Property<std::optional<std::string>>("text", &Text::text, &Text::SetText);
     t.Field("font", &Text::font);
-    t.Field("fontSize", &Text::fontSize);
+    t.Field("fontSize", &Text::fontSize, {0, MAX_FONT_SIZE});
     t.Field("fontStyle", &Text::fontStyle);
     t.Field("lineSpacing", &Text::lineSpacing);
     t.Field("alignment", &Text::alignment);
@@ -22,8 +25,8 @@ const bool registered = RegisterType<Text>("Text", [](TypeBuilder<Text>& t) {
     t.Field("horizontalOverflow", &Text::horizontalOverflow);
     t.Field("verticalOverflow", &Text::verticalOverflow);
     t.Field("resizeTextForBestFit", &Text::resizeTextForBestFit);
-    t.Field("resizeTextMinSize", &Text::resizeTextMinSize);
-    t.Field("resizeTextMaxSize", &Text::resizeTextMaxSize);
+    t.Field("resizeTextMinSize", &Text::resizeTextMinSize, {0, MAX_FONT_SIZE});
+    t.Field("resizeTextMaxSize", &Text::resizeTextMaxSize, {0, MAX_FONT_SIZE});
 });
 
 constexpr float ITALIC_SLANT = 0.2f; // x offset per unit of height above the baseline

@@ -35,12 +35,13 @@ TEST(FrameOrder, EverySlotInItsPlace) {
     };
     Trace().clear();
     world.Step(0.04f); // two fixed steps
-    EXPECT_EQ(Trace(), (V{"input", "a.Start", "a.FixedUpdate", "physics", "a.FixedUpdate", "physics", "a.Update",
-                          "continuations", "animation", "a.LateUpdate", "tweens", "ui", "render", "destroyed", "end"}));
+    EXPECT_EQ(Trace(), (V{"input", "a.Start", "a.FixedUpdate", "physics", "a.FixedUpdate", "physics",
+                          "a.Update", "continuations", "animation", "a.LateUpdate", "tweens", "ui", "render",
+                          "destroyed", "end"}));
     Trace().clear();
     a.onUpdate = nullptr;
     world.Step(0.0f);
-    EXPECT_EQ(Trace(), (V{"input", "a.Update", "continuations", "a.Ping", "animation", "a.LateUpdate", "tweens", "ui",
-                          "render", "end"}))
+    EXPECT_EQ(Trace(), (V{"input", "a.Update", "continuations", "a.Ping", "animation", "a.LateUpdate",
+                          "tweens", "ui", "render", "end"}))
         << "delayed calls run after task continuations; no fixed step for a zero frame";
 }

@@ -38,7 +38,8 @@ TEST_F(Lifecycle, FirstFramesRunStartBeforeUpdateAndFixedStepsByTime) {
     Add(go, "a");
     EXPECT_EQ(Trace(), (V{"a.Awake", "a.OnEnable"})) << "Awake and OnEnable run inside the creating call";
     world.Step(0.05f); // 2 fixed steps owed (0.04), 0.01 carried
-    EXPECT_EQ(Filter("a."), (V{"Awake", "OnEnable", "Start", "FixedUpdate", "FixedUpdate", "Update", "LateUpdate"}));
+    EXPECT_EQ(Filter("a."),
+              (V{"Awake", "OnEnable", "Start", "FixedUpdate", "FixedUpdate", "Update", "LateUpdate"}));
     Trace().clear();
     world.Step(0.01f); // carried 0.01 + 0.01 = one step
     EXPECT_EQ(Filter("a."), (V{"FixedUpdate", "Update", "LateUpdate"}));
@@ -61,7 +62,8 @@ TEST_F(Lifecycle, ObjectCreatedDuringUpdateStartsThatFrameAndSkipsThatPass) {
                           "s.LateUpdate", "c.LateUpdate"}));
     Trace().clear();
     world.Step(0.01f);
-    EXPECT_EQ(Trace(), (V{"s.FixedUpdate", "c.FixedUpdate", "s.Update", "c.Update", "s.LateUpdate", "c.LateUpdate"}))
+    EXPECT_EQ(Trace(),
+              (V{"s.FixedUpdate", "c.FixedUpdate", "s.Update", "c.Update", "s.LateUpdate", "c.LateUpdate"}))
         << "the carried 0.01 s makes a fixed step; the new object takes part in it";
 }
 

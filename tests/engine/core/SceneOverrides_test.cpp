@@ -56,7 +56,8 @@ TEST(SceneOverrides, DeeplyNestedValuesAreErrorsNotCrashes) {
     const std::string deep = std::string(100000, '[') + std::string(100000, ']');
     const std::string docs[] = {
         R"({"objects":[{"name":"A","layer":)" + deep + "}]}",
-        R"({"objects":[{"name":"B","children":[{"name":"C"}],"overrides":[{"path":"C","tag":)" + deep + "}]}]}",
+        R"({"objects":[{"name":"B","children":[{"name":"C"}],"overrides":[{"path":"C","tag":)" + deep +
+            "}]}]}",
     };
     for (const auto& text : docs) {
         Json doc = Json::parse(text);

@@ -53,10 +53,15 @@ Json ReadFile(const std::string& path) {
 TEST(SceneData, BadReferenceAndUnknownComponentLogOneErrorEachAndTheRestLoads) {
     World world;
     LogCapture cap;
-    world.LoadSceneFromJson(ReadFile(std::string(RRS_TEST_DIR) + "/data/broken.json"), "Broken", "broken.json");
+    world.LoadSceneFromJson(ReadFile(std::string(RRS_TEST_DIR) + "/data/broken.json"), "Broken",
+                            "broken.json");
     EXPECT_EQ(cap.Errors(), 2);
-    EXPECT_EQ(cap.Count(LogType::Error, "broken.json: Gun: components: unknown component type 'NoSuchComponent'"), 1);
-    EXPECT_EQ(cap.Count(LogType::Error, "broken.json: Gun/Barrel: Holder.target: dangling reference 'Gun/Nowhere'"), 1);
+    EXPECT_EQ(
+        cap.Count(LogType::Error, "broken.json: Gun: components: unknown component type 'NoSuchComponent'"),
+        1);
+    EXPECT_EQ(
+        cap.Count(LogType::Error, "broken.json: Gun/Barrel: Holder.target: dangling reference 'Gun/Nowhere'"),
+        1);
 
     GameObject* gun = world.Find("Gun");
     ASSERT_NE(gun, nullptr);
@@ -91,7 +96,8 @@ TEST(SceneData, FieldFaultsNameFileObjectAndField) {
 
 TEST(SceneData, MalformedDocumentsNeverCrash) {
     World world;
-    const char* docs[] = {R"([])", R"({"objects": 3})", R"({"objects":[3, {"children": 4}, {"components":[{}]}]})",
+    const char* docs[] = {R"([])", R"({"objects": 3})",
+                          R"({"objects":[3, {"children": 4}, {"components":[{}]}]})",
                           R"({"objects":[{"template": "no/such/template"}]})",
                           R"({"objects":[{"components":[{"type":"Holder","target":{"ref":5}}]}]})"};
     for (auto* d : docs) {
@@ -103,9 +109,10 @@ TEST(SceneData, MalformedDocumentsNeverCrash) {
 
 TEST(SceneData, TemplateInstancesKeepInternalReferencesAndTakeOverrides) {
     World world;
-    auto tpl = Template::FromJson(Json::parse(R"({"name":"Gun","components":[{"type":"Holder","target":{"ref":"Gun/Muzzle"}}],
+    auto tpl = Template::FromJson(
+        Json::parse(R"({"name":"Gun","components":[{"type":"Holder","target":{"ref":"Gun/Muzzle"}}],
         "children":[{"name":"Muzzle","position":[0,3]}]})"),
-                                  "gun.json");
+        "gun.json");
     SetTemplateResolver([&](const std::string& key) { return key == "gun" ? tpl : nullptr; });
     Json doc = Json::parse(R"({"objects":[{"template":"gun","name":"LeftGun","position":[-5,0],
         "overrides":[{"path":"Muzzle","position":[0,4]},{"component":"Holder","fields":{"speed":9}}]}]})");
@@ -149,7 +156,8 @@ namespace {
 std::string WriteSceneFiles() {
     std::string dir = std::string(RRS_BINARY_DIR) + "/scene_test_data";
     std::filesystem::create_directories(dir);
-    std::ofstream(dir + "/First.json") << R"({"objects":[{"name":"F","components":[{"type":"Tracer","label":"f"}]}]})";
+    std::ofstream(dir + "/First.json")
+        << R"({"objects":[{"name":"F","components":[{"type":"Tracer","label":"f"}]}]})";
     std::ofstream(dir + "/Second.json")
         << R"({"objects":[{"name":"S1","components":[{"type":"Tracer","label":"s1"}]},
                          {"name":"S2","components":[{"type":"Tracer","label":"s2"}]}]})";
@@ -179,9 +187,9 @@ TEST(SceneData, SingleLoadDestroysOpenScenesKeepsKeptAliveAndAwakesAllBeforeStar
     EXPECT_EQ(loadedEvents, (V{"Second"}));
     EXPECT_EQ(world.Find("F"), nullptr);
     EXPECT_NE(world.Find("Keeper"), nullptr);
-    EXPECT_EQ(testing_core::NoFixed(), (V{"f.OnDisable", "f.OnDestroy", "s1.Awake", "s1.OnEnable", "s2.Awake", "s2.OnEnable",
-                          "s1.Start", "s2.Start", "k.Update", "s1.Update", "s2.Update", "k.LateUpdate",
-                          "s1.LateUpdate", "s2.LateUpdate"}));
+    EXPECT_EQ(testing_core::NoFixed(), (V{"f.OnDisable", "f.OnDestroy", "s1.Awake", "s1.OnEnable", "s2.Awake",
+                                          "s2.OnEnable", "s1.Start", "s2.Start", "k.Update", "s1.Update",
+                                          "s2.Update", "k.LateUpdate", "s1.LateUpdate", "s2.LateUpdate"}));
 }
 
 TEST(SceneData, ActivationCanBeHeldAndMissingScenesFail) {
@@ -224,7 +232,9 @@ TEST(SceneData, NumbersOutOfRangeOfTheFieldAreRefused) {
     } cases[] = {{"2.5", true}, {"1e300", false}, {"-1e39", false}, {"3.4e38", true}};
     for (auto& c : cases) {
         LogCapture cap;
-        Json doc = Json::parse(std::string(R"({"objects":[{"name":"N","components":[{"type":"Holder","speed":)") + c.value + "}]}]}");
+        Json doc =
+            Json::parse(std::string(R"({"objects":[{"name":"N","components":[{"type":"Holder","speed":)") +
+                        c.value + "}]}]}");
         world.LoadSceneFromJson(doc, "S", "n.json");
         EXPECT_EQ(cap.Errors(), c.accepted ? 0 : 1) << c.value;
     }

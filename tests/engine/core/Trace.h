@@ -17,11 +17,20 @@ class Tracer : public engine::Behaviour {
 public:
     std::string label = "t";
     std::function<void(Tracer&)> onUpdate, onAwake, onStart;
-    void Awake() override { Log("Awake"); if (onAwake) onAwake(*this); }
+    void Awake() override {
+        Log("Awake");
+        if (onAwake) onAwake(*this);
+    }
     void OnEnable() override { Log("OnEnable"); }
-    void Start() override { Log("Start"); if (onStart) onStart(*this); }
+    void Start() override {
+        Log("Start");
+        if (onStart) onStart(*this);
+    }
     void FixedUpdate() override { Log("FixedUpdate"); }
-    void Update() override { Log("Update"); if (onUpdate) onUpdate(*this); }
+    void Update() override {
+        Log("Update");
+        if (onUpdate) onUpdate(*this);
+    }
     void LateUpdate() override { Log("LateUpdate"); }
     void OnDisable() override { Log("OnDisable"); }
     void OnDestroy() override { Log("OnDestroy"); }

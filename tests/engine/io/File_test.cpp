@@ -269,7 +269,7 @@ TEST(File, KilledWriterNeverLeavesHalfFile) {
         if (child == 0) {
             ::close(ready[0]);
             for (int i = 0;; ++i) {
-                io::WriteFile(path, i % 2 ? a : b);
+                (void)io::WriteFile(path, i % 2 ? a : b); // killed at a random point: no outcome to read
                 if (i == 0) (void)!::write(ready[1], "r", 1);
             }
         }

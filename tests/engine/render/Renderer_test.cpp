@@ -289,3 +289,38 @@ TEST(RendererSettings, TargetFrameRateAcceptsPositiveValues) {
     Renderer::SetTargetFrameRate(-1);
     EXPECT_EQ(Renderer::TargetFrameRate(), 60);
 }
+
+TEST_F(RendererTest, OnRequestOnlyTheRequestedFramesAreDrawnAndTheLastDrawnOneStaysReadable) {
+    AddCamera(4.5f, {0, 0, 0, 1});
+    auto& sprite = AddSprite("S", {0, 0, 0}, RED);
+    renderer->SetDrawMode(Renderer::DrawMode::Requested);
+    const uint64_t drawnBefore = renderer->DrawnFrameCount(), framesBefore = renderer->FrameCount();
+    renderer->RequestFrame();
+    Frame red = Draw();
+    EXPECT_TRUE(Near(red.At(80, 45), ToRgba(RED))) << red.At(80, 45);
+
+    // Unrequested frames still walk the draw list (a bad index is still found) but draw nothing.
+    sprite.color = GREEN;
+    LogCapture cap;
+    for (int i = 0; i < 5; ++i)
+        world.Step(1.0f / 60.0f);
+    const Vertex tri[3] = {};
+    const int badIndex[3] = {0, 1, 7};
+    renderer->DrawGeometry(nullptr, tri, 3, badIndex, 3);
+    EXPECT_EQ(cap.Count(LogType::Error, "out of range"), 1);
+    EXPECT_EQ(renderer->DrawnFrameCount(), drawnBefore + 1);
+    EXPECT_EQ(renderer->FrameCount(), framesBefore + 6);
+    Frame still;
+    ASSERT_TRUE(renderer->ReadPixels(still.rgba, still.width, still.height));
+    EXPECT_TRUE(Near(still.At(80, 45), ToRgba(RED))) << "the last drawn frame, not a blank one";
+
+    renderer->RequestFrame();
+    Frame green = Draw();
+    EXPECT_TRUE(Near(green.At(80, 45), ToRgba(GREEN))) << green.At(80, 45);
+    EXPECT_EQ(renderer->DrawnFrameCount(), drawnBefore + 2);
+
+    renderer->SetDrawMode(Renderer::DrawMode::EveryFrame);
+    sprite.color = BLUE;
+    Frame blue = Draw();
+    EXPECT_TRUE(Near(blue.At(80, 45), ToRgba(BLUE))) << blue.At(80, 45);
+}

@@ -196,5 +196,6 @@ TEST(Settings, ShippedSettingsHoldTheSectionsTheGameReads) {
     EXPECT_TRUE(s.Root()["update"]["available"].is_boolean());
     EXPECT_TRUE(s.GetJson("remote").contains("notice_url"));
     EXPECT_GT(s.GetInt("input.drag_threshold_px"), 0);
-    EXPECT_FLOAT_EQ(s.GetFloat("physics.gravity.1"), -9.81f);
+    // Gravity has one source, assets/physics.json, which the physics world reads.
+    EXPECT_FALSE(s.Root().contains("physics"));
 }

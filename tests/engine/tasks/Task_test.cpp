@@ -17,11 +17,21 @@ std::vector<std::string> trace;
 Task<void> Waiter(std::string name, int kind, CompletionSource<int>* cs = nullptr, bool* flag = nullptr) {
     trace.push_back(name + " begins");
     switch (kind) {
-    case 0: co_await NextFrame(); break;
-    case 1: co_await Delay(0.03f); break;
-    case 2: co_await WaitUntil([flag] { return *flag; }); break;
-    case 3: trace.push_back(name + " got " + std::to_string(co_await cs->GetTask())); break;
-    case 4: co_await Yield(); break;
+    case 0:
+        co_await NextFrame();
+        break;
+    case 1:
+        co_await Delay(0.03f);
+        break;
+    case 2:
+        co_await WaitUntil([flag] { return *flag; });
+        break;
+    case 3:
+        trace.push_back(name + " got " + std::to_string(co_await cs->GetTask()));
+        break;
+    case 4:
+        co_await Yield();
+        break;
     }
     trace.push_back(name + " resumes @" + std::to_string(Time::frameCount()));
 }
@@ -31,7 +41,9 @@ Task<int> Add(int a, int b) {
     co_return a + b;
 }
 
-Task<int> Immediate(int v) { co_return v; }
+Task<int> Immediate(int v) {
+    co_return v;
+}
 
 Task<void> Fails() {
     co_await NextFrame();
@@ -71,24 +83,33 @@ TEST_F(Tasks, ResumptionOrderAcrossAwaitables) {
         << "tasks start eagerly and run to their first suspension";
     trace.clear();
     flag = true;
-    world.Step(0.02f); // frame 2: yield (called outside the slot) would resume in frame 1's slot, which has run
+    world.Step(
+        0.02f); // frame 2: yield (called outside the slot) would resume in frame 1's slot, which has run
     EXPECT_EQ(trace, (V{"next resumes @2", "yield resumes @2", "until resumes @2"}))
         << "frames before timers before predicates; a predicate is first tested on the next frame";
     trace.clear();
     cs.TrySetResult(7);
-    EXPECT_EQ(trace, (V{"source got 7", "source resumes @2"})) << "a completion source resumes its awaiters at once";
+    EXPECT_EQ(trace, (V{"source got 7", "source resumes @2"}))
+        << "a completion source resumes its awaiters at once";
     EXPECT_FALSE(cs.TrySetResult(8)) << "the first result wins";
     trace.clear();
     world.Step(0.02f); // frame 3: 0.04 s since the delay began
     EXPECT_EQ(trace, (V{"delay resumes @3"}));
-    for (auto* t : {&a, &b, &c, &d, &e}) EXPECT_EQ(t->Status(), TaskStatus::Succeeded);
+    for (auto* t : {&a, &b, &c, &d, &e})
+        EXPECT_EQ(t->Status(), TaskStatus::Succeeded);
 }
 
 TEST_F(Tasks, DelayStandsStillAtTimeScaleZeroUnlessUnscaled) {
     bool scaled = false, unscaled = false;
-    auto sFn = [&]() -> Task<void> { co_await Delay(0.1f); scaled = true; };
+    auto sFn = [&]() -> Task<void> {
+        co_await Delay(0.1f);
+        scaled = true;
+    };
     auto s = sFn();
-    auto uFn = [&]() -> Task<void> { co_await DelayUnscaled(0.1f); unscaled = true; };
+    auto uFn = [&]() -> Task<void> {
+        co_await DelayUnscaled(0.1f);
+        unscaled = true;
+    };
     auto u = uFn();
     Time::SetTimeScale(0);
     world.StepFrames(20, 0.02f);
@@ -185,7 +206,8 @@ TEST_F(Tasks, WaitUntilOfDestroyedOwnerIsNotEvaluated) {
                     ++*self->evaluations;
                     return self->values.empty();
                 });
-            }(this).Forget();
+            }(this)
+                                    .Forget();
         }
     };
     int evaluations = 0;

@@ -37,7 +37,8 @@ TEST_F(LocalizedTextTest, ShowsTheEntryAndFollowsTheLanguage) {
     EXPECT_EQ(text->text(), std::optional<std::string>("Hết đạn!"));
     go.GetComponent<LocalizedText>()->SetEnabled(false);
     Localization::Main().SelectLocale("en");
-    EXPECT_EQ(text->text(), std::optional<std::string>("Hết đạn!")) << "a disabled binding leaves the label alone";
+    EXPECT_EQ(text->text(), std::optional<std::string>("Hết đạn!"))
+        << "a disabled binding leaves the label alone";
     go.GetComponent<LocalizedText>()->SetEnabled(true);
     EXPECT_EQ(text->text(), std::optional<std::string>("No more ammunition!"));
 }
@@ -56,7 +57,8 @@ TEST_F(LocalizedTextTest, DestroyedLabelIsNoLongerUpdated) {
 TEST_F(LocalizedTextTest, MissingKeyShowsTheVisibleFallback) {
     LogCapture cap;
     auto& go = Label("no_such_key_for_test");
-    EXPECT_EQ(go.GetComponent<Text>()->text(), std::optional<std::string>("[Ammunition/no_such_key_for_test]"));
+    EXPECT_EQ(go.GetComponent<Text>()->text(),
+              std::optional<std::string>("[Ammunition/no_such_key_for_test]"));
     EXPECT_EQ(cap.Count(LogType::Error, "no_such_key_for_test"), 1);
 }
 

@@ -50,6 +50,7 @@ private:
     struct Finished {
         std::shared_ptr<FileOpState> op;
         FileResult result;
+        std::string path;
     };
 
     FileWorker() = default;
@@ -67,6 +68,9 @@ private:
     std::unordered_map<std::string, int> writing;
     int running = 0;
     std::vector<Finished> finished;
+    // Frame loop only: the last failure of each path whose writes fail, so that a write retried
+    // every frame (a full disk) is logged once per condition, and its recovery once.
+    std::unordered_map<std::string, std::string> failingWrites;
     std::thread thread;
     bool stop = false;
 };

@@ -4,9 +4,9 @@
 #include <string>
 #include <string_view>
 
-#include "engine/prefs/PrefsDatabase.h"
 #include "engine/prefs/PrefsStore.h"
 #include "engine/prefs/PrefsValue.h"
+#include "engine/prefs/internal/PrefsDatabase.h"
 
 namespace engine {
 
