@@ -35,6 +35,7 @@ std::string Join(const std::string& parent, const std::string& name) {
 } // namespace
 
 bool LeavesAssetFolder(std::string_view key) {
+    if (!key.empty() && key[0] == '/') return false; // a path given by the program, not a key
     size_t start = 0;
     while (start <= key.size()) {
         size_t end = key.find_first_of("/\\", start);

@@ -26,8 +26,8 @@ using TemplateResolver = std::function<TemplateRef(const std::string& key)>;
 void SetTemplateResolver(TemplateResolver resolver);
 TemplateRef ResolveTemplate(const std::string& key);
 // The file of an asset key: relative keys live under the asset folder; absolute paths (tests, tools)
-// are taken as they stand. A key with a ".." part is refused with an error and gives an empty path,
-// which no loader can open.
+// are taken as they stand. A relative key with a ".." part is refused with an error and gives an
+// empty path, which no loader can open. LeavesAssetFolder tells such keys.
 std::string AssetPath(const std::string& relative);
 bool LeavesAssetFolder(std::string_view key);
 // A JSON file, comments allowed; nullopt when it is missing or not valid JSON (nothing logged).

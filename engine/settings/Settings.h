@@ -1,6 +1,6 @@
 #pragma once
 // Settings: the tuning and wiring values of one run (remote addresses, advert provider behaviour,
-// save key, input and physics constants) as one JSON tree. Built once at start-up from
+// save key, input constants) as one JSON tree. Built once at start-up from
 // assets/settings.json, a --settings file merged on top and RRS_SETTING_<PATH> environment
 // variables; read-only afterwards. Not a preference store: nothing here is ever written back.
 #include <filesystem>

@@ -19,21 +19,17 @@ using namespace engine;
 TEST(FieldRanges, ValuesOutsideTheirRangeAreRefusedNamingTheField) {
     struct Case {
         const char* name;
-        const char* component; // {"type": ...} with the bad field
-        const char* message;   // in the one error logged
-        std::function<bool(GameObject&)> keptDefault;
+        const char* component;                        // {"type": ...} with the bad field
+        const char* message;                          // in the one error logged
+        std::function<bool(GameObject&)> keptDefault; // the field still holds its declared default
     };
     const std::vector<Case> cases = {
         {"huge rate", R"({"type": "ParticleSystem", "rateOverTime": 1e30})",
          "ParticleSystem.rateOverTime: out of range",
-         [](GameObject& g) {
-             return g.GetComponent<ParticleSystem>()->rateOverTime == ParticleSystem().rateOverTime;
-         }},
+         [](GameObject& g) { return g.GetComponent<ParticleSystem>()->rateOverTime == 10; }},
         {"negative cap", R"({"type": "ParticleSystem", "maxParticles": -5})",
          "ParticleSystem.maxParticles: out of range",
-         [](GameObject& g) {
-             return g.GetComponent<ParticleSystem>()->maxParticles == ParticleSystem().maxParticles;
-         }},
+         [](GameObject& g) { return g.GetComponent<ParticleSystem>()->maxParticles == 1000; }},
         {"burst count inside a record", R"({"type": "ParticleSystem", "bursts": [{"count": 4e9}]})",
          "ParticleSystem.bursts.count: out of range",
          [](GameObject& g) {
@@ -46,14 +42,12 @@ TEST(FieldRanges, ValuesOutsideTheirRangeAreRefusedNamingTheField) {
          }},
         {"emitter radius", R"({"type": "ParticleSystem", "radius": 1e20})",
          "ParticleSystem.radius: out of range",
-         [](GameObject& g) { return g.GetComponent<ParticleSystem>()->radius == ParticleSystem().radius; }},
+         [](GameObject& g) { return g.GetComponent<ParticleSystem>()->radius == 1; }},
         {"font size", R"({"type": "Text", "fontSize": 100000000})", "Text.fontSize: out of range",
-         [](GameObject& g) { return g.GetComponent<ui::Text>()->fontSize == ui::Text().fontSize; }},
+         [](GameObject& g) { return g.GetComponent<ui::Text>()->fontSize == 14; }},
         {"best-fit size", R"({"type": "Text", "resizeTextMaxSize": 5000000})",
          "Text.resizeTextMaxSize: out of range",
-         [](GameObject& g) {
-             return g.GetComponent<ui::Text>()->resizeTextMaxSize == ui::Text().resizeTextMaxSize;
-         }},
+         [](GameObject& g) { return g.GetComponent<ui::Text>()->resizeTextMaxSize == 40; }},
         {"negative mass", R"({"type": "Rigidbody2D", "mass": -1})", "Rigidbody2D.mass: out of range",
          [](GameObject& g) { return g.GetComponent<Rigidbody2D>()->mass() == 1.0f; }},
         {"circle radius", R"({"type": "CircleCollider2D", "radius": 1e12})",

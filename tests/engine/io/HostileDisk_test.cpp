@@ -54,7 +54,7 @@ TEST(HostileDisk, AWriteThatFailsEveryFrameIsLoggedOnceAndItsRecoveryOnce) {
     Frame();
     io::WriteFileAsync(file, io::Bytes{'o', 'k'});
     Frame();
-    EXPECT_EQ(cap.Count(LogType::Info, "writes to " + file + " work again"), 1);
+    EXPECT_EQ(cap.Count(LogType::Log, "writes to " + file + " work again"), 1);
     EXPECT_EQ(io::ReadFile(file).Text(), "ok");
 
     // A new failure after the recovery is a new condition.
