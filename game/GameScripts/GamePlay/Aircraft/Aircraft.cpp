@@ -13,18 +13,37 @@
 #include "engine/physics/Collision2D.h"
 #include "engine/physics/PolygonCollider2D.h"
 #include "engine/physics/Rigidbody2D.h"
+#include "engine/render/SpriteRenderer.h"
 
 namespace {
 constexpr float BURST_GAP_MIN = 0.1f;
 constexpr float BURST_GAP_MAX = 0.4f;
+// How far past level the art's up must point before it changes side, so a climb straight up does
+// not flicker between the two.
+constexpr float UPRIGHT_DEAD_BAND = 0.05f;
 } // namespace
 
 void Aircraft::Awake() {
     thisCollider = engine::Ref<engine::PolygonCollider2D>(GetComponent<engine::PolygonCollider2D>());
     m_Rigidbody2D = engine::Ref<engine::Rigidbody2D>(GetComponent<engine::Rigidbody2D>());
+    if (engine::Transform* art = transform().Find("Body"))
+        body = engine::Ref<engine::SpriteRenderer>(art->GetComponent<engine::SpriteRenderer>());
+}
+
+void Aircraft::KeepBodyUpright() {
+    // Side-view art turned past the vertical would fly upside down: it is mirrored across the flight
+    // line instead. Only the picture changes; the body and its colliders keep their heading.
+    engine::SpriteRenderer* art = body.Get();
+    if (!art) return;
+    const float up = art->transform().up().y;
+    if (up < -UPRIGHT_DEAD_BAND)
+        art->flipY = true;
+    else if (up > UPRIGHT_DEAD_BAND)
+        art->flipY = false;
 }
 
 void Aircraft::Update() {
+    KeepBodyUpright();
     // In the aircraft mission the collider follows the result alone, whatever switched it before.
     if (const VNAircraftMode* mode = VNAircraftMode::instance.Get())
         if (engine::PolygonCollider2D* collider = thisCollider.Get()) collider->SetEnabled(!mode->isGameOver);

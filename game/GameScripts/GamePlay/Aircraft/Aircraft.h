@@ -20,6 +20,7 @@ namespace engine {
 class Animator;
 class PolygonCollider2D;
 class Rigidbody2D;
+class SpriteRenderer;
 class Transform;
 } // namespace engine
 
@@ -76,4 +77,8 @@ protected:
 private:
     friend struct AircraftTypeRegistration;
     engine::Task<void> StartingDropping(int t, int count);
+    void KeepBodyUpright();
+
+    // The side-view art of the child "Body", when there is one.
+    engine::Ref<engine::SpriteRenderer> body;
 };
