@@ -148,6 +148,11 @@ def bomber_drone(rng, rate):
     return engine_drone(rng, rate, 50, 0.12)
 
 
+def truck_engine(rng, rate):
+    # A diesel idle: lower and rougher than the bomber; the truck raises its pitch as it drives.
+    return engine_drone(rng, rate, 34, 0.25)
+
+
 def click(rng, rate):
     n = int(rate * 0.04)
     return normalise([math.sin(2 * math.pi * 1800 * i / rate) * math.exp(-i / rate * 150) for i in range(n)], 0.6)
@@ -196,6 +201,7 @@ SOUNDS = [
     ("fx/spark_crack.wav", spark_crack, 22050, 16),
     ("aircraft/jet_engine.wav", jet_engine, 11025, 16),
     ("aircraft/bomber_drone.wav", bomber_drone, 8000, 16),
+    ("vehicles/truck_engine.wav", truck_engine, 8000, 16),
     ("ui/click.wav", click, 22050, 16),
     ("ui/warning_beep.wav", warning_beep, 11025, 16),
     ("music/menu_loop.wav", menu_loop, 8000, 8),

@@ -73,8 +73,10 @@ struct Drive {
         auto& play = world.CreateGameObject("PlayScreen");
         play.SetActive(false);
         screen = &play.AddComponent<GamePlayController>();
-        successPanel = &world.CreateGameObject("Success", &play.transform()).AddComponent<engine::ui::CanvasGroup>();
-        failPanel = &world.CreateGameObject("Fail", &play.transform()).AddComponent<engine::ui::CanvasGroup>();
+        successPanel =
+            &world.CreateGameObject("Success", &play.transform()).AddComponent<engine::ui::CanvasGroup>();
+        failPanel =
+            &world.CreateGameObject("Fail", &play.transform()).AddComponent<engine::ui::CanvasGroup>();
         successPanel->gameObject().SetActive(false);
         failPanel->gameObject().SetActive(false);
         screen->pnlMissionSuccess = successPanel;
@@ -101,8 +103,9 @@ struct Drive {
     }
 
     // The controller with `rows`; `wire` changes fields before its creation step. Not yet started.
-    TransportationModeController& AddMode(std::vector<TransportationModeDataMap> rows,
-                                          const std::function<void(TransportationModeController&)>& wire = {}) {
+    TransportationModeController&
+    AddMode(std::vector<TransportationModeDataMap> rows,
+            const std::function<void(TransportationModeController&)>& wire = {}) {
         auto& go = world.CreateGameObject("Mode");
         go.SetActive(false);
         mode = &go.AddComponent<TransportationModeController>();
@@ -118,7 +121,9 @@ struct Drive {
         go.SetActive(true);
         return *mode;
     }
-    void Advance(float seconds, float dt = DT) { world.StepFrames(static_cast<int>(std::lround(seconds / dt)), dt); }
+    void Advance(float seconds, float dt = DT) {
+        world.StepFrames(static_cast<int>(std::lround(seconds / dt)), dt);
+    }
     bool FailShown() const { return failPanel->gameObject().activeSelf(); }
     bool SuccessShown() const { return successPanel->gameObject().activeSelf(); }
 };

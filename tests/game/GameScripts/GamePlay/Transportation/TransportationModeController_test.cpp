@@ -20,9 +20,11 @@ std::string Shown(const engine::ui::Text* t) {
 
 TEST(TransportationModeController, IntToTimePadsMinutesBelowTenAndSecondsBelowTen) {
     const std::pair<int, const char*> cases[] = {
-        {0, "00:00"}, {9, "00:09"}, {65, "01:05"}, {89, "01:29"}, {599, "09:59"}, {600, "10:00"}, {3671, "61:11"},
+        {0, "00:00"},   {9, "00:09"},   {65, "01:05"},   {89, "01:29"},
+        {599, "09:59"}, {600, "10:00"}, {3671, "61:11"},
     };
-    for (const auto& [t, text] : cases) EXPECT_EQ(TransportationModeController::IntToTime(t), text) << t;
+    for (const auto& [t, text] : cases)
+        EXPECT_EQ(TransportationModeController::IntToTime(t), text) << t;
 }
 
 TEST(TransportationModeController, TheLastRowOfTheLevelPlacesTheEndPointAndArmsTheBomber) {
@@ -96,8 +98,13 @@ TEST(TransportationModeController, VictoryPaysEachRowIntoItsStockAndListsItByNam
     engine::Random::InitState(3);
     Drive d;
     d.AddMode({Row(VanChuyenLevel::Rookie, 90, 100, 5, 0, 0,
-                   {{WeaponType::Sam2Bullet, 5, 10}, {WeaponType::DShKBullet, 40, 41}, {WeaponType::RocketAAM, 2, 3}})},
-              [](TransportationModeController& m) { m.weaponItemConfig = engine::DataRef<WeaponItemConfig>::Resolve("data/Menu/WeaponItemConfig"); });
+                   {{WeaponType::Sam2Bullet, 5, 10},
+                    {WeaponType::DShKBullet, 40, 41},
+                    {WeaponType::RocketAAM, 2, 3}})},
+              [](TransportationModeController& m) {
+                  m.weaponItemConfig =
+                      engine::DataRef<WeaponItemConfig>::Resolve("data/Menu/WeaponItemConfig");
+              });
     ASSERT_TRUE(d.mode->weaponItemConfig) << "the shipped names";
     d.world.Step(DT);
     engine::PlayerPrefs::SetInt("Sam2Bullet", 7);
@@ -114,11 +121,13 @@ TEST(TransportationModeController, VictoryPaysEachRowIntoItsStockAndListsItByNam
     EXPECT_EQ(engine::PlayerPrefs::GetInt("DShKBullet"), dshk + 40);
     EXPECT_EQ(engine::PlayerPrefs::GetInt("RocketAAM"), rockets + 2);
     const WeaponItemConfig& names = *d.mode->weaponItemConfig;
-    EXPECT_EQ(Shown(d.txtReward), "+" + std::to_string(sam) + " " + names.Get(WeaponType::Sam2Bullet).nameStr + "\n+40 " +
+    EXPECT_EQ(Shown(d.txtReward), "+" + std::to_string(sam) + " " +
+                                      names.Get(WeaponType::Sam2Bullet).nameStr + "\n+40 " +
                                       names.Get(WeaponType::DShKBullet).nameStr + "\n+2 " +
                                       names.Get(WeaponType::RocketAAM).nameStr + "\n");
     EXPECT_FALSE(names.Get(WeaponType::Sam2Bullet).nameStr.empty());
-    EXPECT_EQ(engine::PlayerPrefs::GetInt(PPKey::PlayerData::Tesmar_Point), points) << "no points for a supply run";
+    EXPECT_EQ(engine::PlayerPrefs::GetInt(PPKey::PlayerData::Tesmar_Point), points)
+        << "no points for a supply run";
 }
 
 TEST(TransportationModeController, DrawsCoverTheWholeRewardRange) {
@@ -127,7 +136,8 @@ TEST(TransportationModeController, DrawsCoverTheWholeRewardRange) {
     d.world.Step(DT);
     std::set<int> seen;
     for (int i = 0; i < 200; ++i) {
-        for (const auto& r : d.mode->currentDataLevel.GetRewardRandom()) seen.insert(r.value);
+        for (const auto& r : d.mode->currentDataLevel.GetRewardRandom())
+            seen.insert(r.value);
     }
     EXPECT_EQ(seen, (std::set<int>{5, 6, 7, 8, 9}));
 }
@@ -135,7 +145,9 @@ TEST(TransportationModeController, DrawsCoverTheWholeRewardRange) {
 TEST(TransportationModeController, RewardRowsThatCannotBePaidAreRefusedAtLoad) {
     Drive d;
     d.AddMode({Row(VanChuyenLevel::Rookie, 90, 100, 5, 0, 0,
-                   {{WeaponType::AAABullet, 10, 4}, {WeaponType::None, 1, 5}, {static_cast<WeaponType>(42), 1, 5},
+                   {{WeaponType::AAABullet, 10, 4},
+                    {WeaponType::None, 1, 5},
+                    {static_cast<WeaponType>(42), 1, 5},
                     {WeaponType::Sam2Count, 1, 1}})});
     d.world.Step(DT);
     EXPECT_EQ(d.log.Errors(), 3) << "one error per refused row";

@@ -81,7 +81,8 @@ TEST(Transportation, EnginePitchClimbsOneHundredthPerFrameWhileDrivingRightOnly)
     EXPECT_FLOAT_EQ(d.truck->pitchValueEngine, 1);
     b.Down(b.right);
     // Per frame, whatever the frame's length.
-    for (int i = 0; i < 99; ++i) d.world.Step(i % 2 ? DT : 0.05f);
+    for (int i = 0; i < 99; ++i)
+        d.world.Step(i % 2 ? DT : 0.05f);
     EXPECT_NEAR(d.truck->pitchValueEngine, 1.99f, 1e-3f);
     d.world.StepFrames(20, DT);
     EXPECT_FLOAT_EQ(d.truck->pitchValueEngine, 2) << "held at 2";
@@ -106,7 +107,8 @@ struct Axle {
 
 Axle AddWheel(Drive& d, float sceneSpeed) {
     auto& chassis = *d.truckObject;
-    if (!chassis.GetComponent<engine::Rigidbody2D>()) chassis.AddComponent<engine::Rigidbody2D>().SetGravityScale(0);
+    if (!chassis.GetComponent<engine::Rigidbody2D>())
+        chassis.AddComponent<engine::Rigidbody2D>().SetGravityScale(0);
     auto& w = d.world.CreateGameObject("Wheel");
     w.AddComponent<engine::Rigidbody2D>().SetGravityScale(0);
     auto& joint = chassis.AddComponent<engine::WheelJoint2D>();
@@ -134,8 +136,10 @@ TEST(Transportation, TimeOutHoldsTheWheelsForGoodAndDeadBlackensEverySprite) {
     Buttons b = AddButtons(d);
     Axle a1 = AddWheel(d, 0);
     Axle a2 = AddWheel(d, 0);
-    auto& body = d.world.CreateGameObject("Body", &d.truckObject->transform()).AddComponent<engine::SpriteRenderer>();
-    auto& cab = d.world.CreateGameObject("Cab", &d.truckObject->transform()).AddComponent<engine::SpriteRenderer>();
+    auto& body =
+        d.world.CreateGameObject("Body", &d.truckObject->transform()).AddComponent<engine::SpriteRenderer>();
+    auto& cab =
+        d.world.CreateGameObject("Cab", &d.truckObject->transform()).AddComponent<engine::SpriteRenderer>();
     body.color = {0.4f, 0.5f, 0.2f, 0.5f};
     d.truck->renderers = {&body, &cab};
     d.world.Step(DT);
@@ -293,7 +297,8 @@ struct Blast {
         d.truckObject->layer = engine::Layers::NameToLayer("Player");
         d.truckObject->AddComponent<engine::Rigidbody2D>().SetBodyType(engine::RigidbodyType2D::Kinematic);
         d.truckObject->AddComponent<engine::BoxCollider2D>().SetSize({8, 3});
-        auto& body = d.world.CreateGameObject("Body", &d.truckObject->transform()).AddComponent<engine::SpriteRenderer>();
+        auto& body = d.world.CreateGameObject("Body", &d.truckObject->transform())
+                         .AddComponent<engine::SpriteRenderer>();
         d.truck->renderers = {&body};
         d.AddMode({Row(VanChuyenLevel::Rookie, 90, 100)});
         d.world.Step(DT);
