@@ -69,10 +69,10 @@ TEST_F(FrontEndRun, LaunchToTheMenuIntoAModeAndBack) {
     std::ofstream(dir / "script.json") << R"([
         {"wait": 1.0}, {"screenshot": ")" + Shot("splash") +
                                               R"("},
-        {"wait": 3.6}, {"click": {"path": "Canvas/BtnModeVanChuyen"}}, {"wait": 0.3},
+        {"wait": 3.6}, {"click": {"path": "Canvas/BtnModeAirForce"}}, {"wait": 0.3},
         {"screenshot": ")" + Shot("menu") + R"("},
         {"click": {"path": "Canvas/BtnPlay"}}, {"wait": 0.5},
-        {"click": {"path": "Canvas/PanelVanchuyen/Frame/BtnPlayVC"}}, {"wait": 2.5},
+        {"click": {"path": "Canvas/PanelAirForce/Frame/BtnPlayAF"}}, {"wait": 2.5},
         {"screenshot": ")" + Shot("mode") + R"("},
         {"click": {"path": "Canvas/Panel/BtnBack"}}, {"wait": 0.5},
         {"screenshot": ")" + Shot("back") + R"("},
@@ -97,6 +97,24 @@ TEST_F(FrontEndRun, LaunchToTheMenuIntoAModeAndBack) {
     auto [dumpCode, dump] = Game("--dump-prefs");
     ASSERT_EQ(dumpCode, 0) << dump;
     EXPECT_NE(dump.find("\"key\":\"KeyTesmarPoint\""), std::string::npos) << dump;
+}
+
+TEST_F(FrontEndRun, TheTransportPanelStartsTheSupplyRun) {
+    std::ofstream(dir / "script.json") << R"([
+        {"wait": 4.6}, {"click": {"path": "Canvas/BtnModeVanChuyen"}}, {"wait": 0.3},
+        {"click": {"path": "Canvas/BtnPlay"}}, {"wait": 0.5},
+        {"click": {"path": "Canvas/PanelVanchuyen/Frame/BtnPlayVC"}},
+        {"expect": {"scene": "Transportation", "within": 6}}, {"wait": 2.5},
+        {"click": {"path": "Canvas/PnlMission/Panel/BtnStart"}}, {"wait": 0.5},
+        {"screenshot": ")" + Shot("drive") + R"("}
+    ])";
+    auto [code, out] = Game("--headless --seconds 14 --script '" + (dir / "script.json").string() + "'");
+    ASSERT_EQ(code, 0) << out;
+    EXPECT_EQ(out.find("[error]"), std::string::npos) << out;
+    EXPECT_EQ(out.find("[exception]"), std::string::npos) << out;
+    // The road's earth at the bottom edge, between the two hold buttons.
+    const auto road = Pixel(Shot("drive"), 640, 4);
+    EXPECT_GT(road[0], road[2]) << road[0] << "," << road[1] << "," << road[2];
 }
 
 TEST_F(FrontEndRun, TheMenuIsUpWithinFiveSecondsOfGameTime) {
