@@ -104,16 +104,18 @@ TEST_F(FrontEndRun, TheTransportPanelStartsTheSupplyRun) {
         {"wait": 4.6}, {"click": {"path": "Canvas/BtnModeVanChuyen"}}, {"wait": 0.3},
         {"click": {"path": "Canvas/BtnPlay"}}, {"wait": 0.5},
         {"click": {"path": "Canvas/PanelVanchuyen/Frame/BtnPlayVC"}},
-        {"expect": {"scene": "Transportation", "within": 6}}, {"wait": 2.5},
+        {"expect": {"scene": "Transportation", "within": 6}}, {"wait": 0.5},
         {"click": {"path": "Canvas/PnlMission/Panel/BtnStart"}}, {"wait": 0.5},
         {"screenshot": ")" + Shot("drive") + R"("}
     ])";
-    auto [code, out] = Game("--headless --seconds 14 --script '" + (dir / "script.json").string() + "'");
+    // A small frame: this run draws every frame of the menu, the loading scene and the drive.
+    auto [code, out] =
+        Game("--headless --size 640x360 --seconds 12 --script '" + (dir / "script.json").string() + "'");
     ASSERT_EQ(code, 0) << out;
     EXPECT_EQ(out.find("[error]"), std::string::npos) << out;
     EXPECT_EQ(out.find("[exception]"), std::string::npos) << out;
     // The road's earth at the bottom edge, between the two hold buttons.
-    const auto road = Pixel(Shot("drive"), 640, 4);
+    const auto road = Pixel(Shot("drive"), 320, 2);
     EXPECT_GT(road[0], road[2]) << road[0] << "," << road[1] << "," << road[2];
 }
 
