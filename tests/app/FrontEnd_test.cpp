@@ -69,54 +69,42 @@ TEST_F(FrontEndRun, LaunchToTheMenuIntoAModeAndBack) {
     std::ofstream(dir / "script.json") << R"([
         {"wait": 1.0}, {"screenshot": ")" + Shot("splash") +
                                               R"("},
-        {"wait": 3.6}, {"click": {"path": "Canvas/BtnModeAirForce"}}, {"wait": 0.3},
+        {"wait": 3.6}, {"click": {"path": "Canvas/BtnModeVanChuyen"}}, {"wait": 0.3},
         {"screenshot": ")" + Shot("menu") + R"("},
         {"click": {"path": "Canvas/BtnPlay"}}, {"wait": 0.5},
-        {"click": {"path": "Canvas/PanelAirForce/Frame/BtnPlayAF"}}, {"wait": 2.5},
+        {"click": {"path": "Canvas/PanelVanchuyen/Frame/BtnPlayVC"}},
+        {"expect": {"scene": "Transportation", "within": 6}}, {"wait": 2.5},
+        {"click": {"path": "Canvas/PnlMission/Panel/BtnStart"}}, {"wait": 0.5},
         {"screenshot": ")" + Shot("mode") + R"("},
-        {"click": {"path": "Canvas/Panel/BtnBack"}}, {"wait": 0.5},
+        {"click": {"path": "SettingCanvas/SettingPanel/BtnOpen"}}, {"wait": 1.0},
+        {"click": {"path": "SettingCanvas/SettingPanel/Backdrop/Panel/Buttons/BtnMenu"}}, {"wait": 1.0},
+        {"click": {"path": "SettingCanvas/AlertContainer/Dialog/Panel/Fill/Positive"}},
+        {"expect": {"scene": "Menu", "within": 6}}, {"wait": 0.5},
         {"screenshot": ")" + Shot("back") + R"("},
         {"click": {"path": "Canvas/BtnPlay"}}, {"wait": 0.3}
     ])";
     // Every click names an object of the scene it expects: one that is not there fails the run. The
-    // way into the mode offers an interstitial, which covers the screen for 2 s.
-    auto [code, out] = Game("--headless --seconds 9.5 --script '" + (dir / "script.json").string() + "'");
+    // way into the mode offers an interstitial, which covers the screen for 2 s. A small frame: the
+    // run draws every frame.
+    auto [code, out] =
+        Game("--headless --size 640x360 --seconds 24 --script '" + (dir / "script.json").string() + "'");
     ASSERT_EQ(code, 0) << out;
     EXPECT_EQ(out.find("[error]"), std::string::npos) << out;
     EXPECT_EQ(out.find("[exception]"), std::string::npos) << out;
 
     // Splash: black edges, the logo in the middle.
-    EXPECT_EQ(Pixel(Shot("splash"), 5, 5), (std::array<int, 3>{0, 0, 0}));
-    EXPECT_NE(Pixel(Shot("splash"), 640, 360), (std::array<int, 3>{0, 0, 0}));
-    // The menu's sky at the top-left corner, the stand-in's dark backdrop in the mode, the sky again.
-    const auto menuSky = Pixel(Shot("menu"), 5, 715);
+    EXPECT_EQ(Pixel(Shot("splash"), 2, 2), (std::array<int, 3>{0, 0, 0}));
+    EXPECT_NE(Pixel(Shot("splash"), 320, 180), (std::array<int, 3>{0, 0, 0}));
+    // The menu's sky at the top-left corner, the supply run's road at the bottom, the sky again.
+    const auto menuSky = Pixel(Shot("menu"), 2, 357);
     EXPECT_GT(menuSky[2], 60) << menuSky[0] << "," << menuSky[1] << "," << menuSky[2];
-    EXPECT_EQ(Pixel(Shot("mode"), 5, 715), (std::array<int, 3>{0x1b, 0x21, 0x30}));
-    EXPECT_EQ(Pixel(Shot("back"), 5, 715), menuSky);
+    const auto road = Pixel(Shot("mode"), 320, 2);
+    EXPECT_GT(road[0], road[2]) << road[0] << "," << road[1] << "," << road[2];
+    EXPECT_EQ(Pixel(Shot("back"), 2, 357), menuSky);
 
     auto [dumpCode, dump] = Game("--dump-prefs");
     ASSERT_EQ(dumpCode, 0) << dump;
     EXPECT_NE(dump.find("\"key\":\"KeyTesmarPoint\""), std::string::npos) << dump;
-}
-
-TEST_F(FrontEndRun, TheTransportPanelStartsTheSupplyRun) {
-    std::ofstream(dir / "script.json") << R"([
-        {"wait": 4.6}, {"click": {"path": "Canvas/BtnModeVanChuyen"}}, {"wait": 0.3},
-        {"click": {"path": "Canvas/BtnPlay"}}, {"wait": 0.5},
-        {"click": {"path": "Canvas/PanelVanchuyen/Frame/BtnPlayVC"}},
-        {"expect": {"scene": "Transportation", "within": 6}}, {"wait": 0.5},
-        {"click": {"path": "Canvas/PnlMission/Panel/BtnStart"}}, {"wait": 0.5},
-        {"screenshot": ")" + Shot("drive") + R"("}
-    ])";
-    // A small frame: this run draws every frame of the menu, the loading scene and the drive.
-    auto [code, out] =
-        Game("--headless --size 640x360 --seconds 12 --script '" + (dir / "script.json").string() + "'");
-    ASSERT_EQ(code, 0) << out;
-    EXPECT_EQ(out.find("[error]"), std::string::npos) << out;
-    EXPECT_EQ(out.find("[exception]"), std::string::npos) << out;
-    // The road's earth at the bottom edge, between the two hold buttons.
-    const auto road = Pixel(Shot("drive"), 320, 2);
-    EXPECT_GT(road[0], road[2]) << road[0] << "," << road[1] << "," << road[2];
 }
 
 TEST_F(FrontEndRun, TheMenuIsUpWithinFiveSecondsOfGameTime) {
