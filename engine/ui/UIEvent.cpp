@@ -6,6 +6,17 @@ namespace engine::ui::detail {
 
 void InvokePersistent(const PersistentCall& call, const MessageArg& eventValue) {
     if (call.method.empty()) return; // an entry that failed to load (logged then)
+    if (call.objectTarget || !call.target) {
+        if (GameObject* go = call.objectTarget.Get()) {
+            const MessageArg& value = call.arg.kind != MessageArg::Kind::None ? call.arg : eventValue;
+            if (value.kind == MessageArg::Kind::Bool)
+                go->SetActive(value.b);
+            else
+                Log::Error("UI event: SetActive on " + go->Path() + " needs a bool, not " +
+                           ArgKindName(value.kind));
+            return;
+        }
+    }
     Component* target = call.target.Get();
     if (!target) {
         Log::Error("UI event: the target of '" + call.method + "' is missing");
@@ -81,6 +92,10 @@ bool ReadPersistentCalls(const Json& j, std::vector<PersistentCall>& out, LoadCo
                         slot->target = Ref<Component>(c.get());
                         return true;
                     }
+            if (auto* go = dynamic_cast<GameObject*>(o); go && method == "SetActive") {
+                slot->objectTarget = Ref<GameObject>(go);
+                return true;
+            }
             return false;
         });
         if (!read) {
@@ -95,9 +110,10 @@ bool ReadPersistentCalls(const Json& j, std::vector<PersistentCall>& out, LoadCo
 Json WritePersistentCalls(const std::vector<PersistentCall>& calls, const SaveContext& ctx) {
     Json a = Json::array();
     for (auto& c : calls) {
-        if (!c.target || c.method.empty()) continue;
+        if ((!c.target && !c.objectTarget) || c.method.empty()) continue;
         Json e = Json::object();
-        e["target"] = WriteRefJson(c.target.Get(), ctx);
+        e["target"] =
+            c.objectTarget ? WriteRefJson(c.objectTarget.Get(), ctx) : WriteRefJson(c.target.Get(), ctx);
         e["method"] = c.method;
         switch (c.arg.kind) {
         case MessageArg::Kind::None:

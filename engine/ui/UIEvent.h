@@ -7,8 +7,10 @@
 //
 // "arg" may be an int, a float, a bool, a string or an object reference ({"ref": ...}). Without
 // "arg" the method gets the event's own value (a toggle's bool, a slider's float) if it takes one,
-// else nothing. Calls from data run first, in order, then code listeners in the order added; a
-// missing target or method is logged and skipped.
+// else nothing. A target object without "component" whose components lack the method may take
+// "SetActive": the object itself is switched by the bool (a toggle shows and hides a panel). Calls
+// from data run first, in order, then code listeners in the order added; a missing target or
+// method is logged and skipped.
 #include "engine/core/Log.h"
 #include "engine/core/Reflection.h"
 #include "engine/core/World.h"
@@ -25,7 +27,8 @@ namespace engine::ui {
 struct PersistentCall {
     Ref<Component> target;
     std::string method;
-    MessageArg arg; // Kind::None: no constant
+    MessageArg arg;               // Kind::None: no constant
+    Ref<GameObject> objectTarget; // "SetActive" on an object itself
 };
 
 namespace detail {

@@ -412,6 +412,36 @@ TEST_F(UiFixture, SceneDataBindsEventsToMethodsByName) {
     EXPECT_EQ(menu->calls, (std::vector<std::string>{"music on", "music off"}));
 }
 
+TEST_F(UiFixture, AToggleShowsAndHidesAnObjectBySetActive) {
+    LogCapture cap;
+    Json scene = Json::parse(R"({"objects": [
+      {"name": "Canvas", "components": [{"type": "RectTransform"}, {"type": "Canvas"}], "children": [
+        {"name": "Card", "active": false, "components": [{"type": "RectTransform"}]},
+        {"name": "Switch", "components": [
+          {"type": "RectTransform", "anchorMin": [0, 0], "anchorMax": [0, 0], "pivot": [0, 0], "sizeDelta": [100, 100]},
+          {"type": "Image"},
+          {"type": "Toggle", "isOn": false, "onValueChanged": [{"target": {"ref": "Canvas/Card"}, "method": "SetActive"}]}]},
+        {"name": "Hide", "components": [
+          {"type": "RectTransform", "anchorMin": [0, 0], "anchorMax": [0, 0], "pivot": [0, 0],
+           "anchoredPosition": [300, 0], "sizeDelta": [100, 100]},
+          {"type": "Image"},
+          {"type": "Button", "onClick": [{"target": {"ref": "Canvas/Card"}, "method": "SetActive", "arg": false},
+                                         {"target": {"ref": "Canvas/Card"}, "method": "SetActive", "arg": 3}]}]}]}]})");
+    world.LoadSceneFromJson(scene, "menu");
+    EXPECT_EQ(cap.Errors(), 0);
+    Transform* cardAt = world.Find("Canvas")->transform().Find("Card");
+    ASSERT_NE(cardAt, nullptr);
+    GameObject* card = &cardAt->gameObject();
+    Click({50, 50});
+    EXPECT_TRUE(card->activeSelf()) << "the toggle went on";
+    Click({350, 50});
+    EXPECT_FALSE(card->activeSelf()) << "a constant false";
+    EXPECT_EQ(cap.Count(LogType::Error, "needs a bool"), 1) << "an int is not a state";
+    Click({50, 50}); // off: stays hidden
+    Click({50, 50});
+    EXPECT_TRUE(card->activeSelf());
+}
+
 TEST_F(UiFixture, ABrokenBindingIsLoggedAndTheRestStillRun) {
     (void)menuRegistered;
     LogCapture cap;
