@@ -459,7 +459,8 @@ Json WriteObject(const GameObject& go, const SaveContext& ctx) {
         if (c.get() == &go.transform()) continue;
         const TypeInfo* type = Reflection::Of(*c);
         if (!type || !type->factory) {
-            Log::Warning("copy of " + go.Path() + ": component " + typeid(*c).name() +
+            const Component& unregistered = *c;
+            Log::Warning("copy of " + go.Path() + ": component " + typeid(unregistered).name() +
                          " is not registered and is left out");
             continue;
         }

@@ -100,6 +100,9 @@ struct ClickCase {
     std::string steps;
     int clicks; // "ClickMarker: clicked Sky/Target" lines expected
 };
+void PrintTo(const ClickCase& c, std::ostream* os) {
+    *os << c.name;
+}
 
 class ScriptedClickTest : public ScriptedRunTest, public ::testing::WithParamInterface<ClickCase> {};
 
@@ -127,6 +130,9 @@ struct FailCase {
     std::string steps;
     std::string message;
 };
+void PrintTo(const FailCase& c, std::ostream* os) {
+    *os << c.name;
+}
 
 class ScriptFailureTest : public ScriptedRunTest, public ::testing::WithParamInterface<FailCase> {};
 
