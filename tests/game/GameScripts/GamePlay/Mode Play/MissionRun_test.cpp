@@ -1,6 +1,6 @@
 // Whole missions from the shipped scenes: the campaign's and the bridge's level data, and level 1 of
 // the campaign played to victory (every bomber shot down as it appears) and to defeat (none shot).
-#include "../../../GameTestFolder.h"
+#include "PlayedScene.h"
 #include "ScriptedGunner.h"
 
 #include "GameScripts/GameManager/GMController.h"
@@ -31,55 +31,15 @@
 
 namespace {
 
-constexpr float DT = 1.0f / 30;
+constexpr float DT = modetest::PlayedScene::DT;
 
-struct Played {
-    GameTestFolder folder;
-    engine::World world;
-    engine::LogCapture log;
-    GMController* gm = nullptr;
-
-    Played(const char* scene, int level, int bridgeCondition = 100) {
-        GamePlayController::instance.Reset();
-        OstraMode::instance.Reset();
-        LongBienBridgeMode::instance.Reset();
-        engine::runtime::InstallServices(world);
-        // The raiders' routes are drawn at random: the same draws every run.
-        engine::Random::InitState(7);
-        // The long-lived objects the intro would bring.
-        if (const engine::TemplateRef tpl = engine::ResolveTemplate("templates/GameManager"))
-            world.Instantiate(*tpl);
-        gm = GMController::instance.Get();
-        engine::PlayerPrefs::SetInt(PPKey::LevelData::LongBienBridge_Percent, bridgeCondition);
-        auto doc = engine::ReadJsonFile(engine::AssetPath(std::string("scenes/") + scene + ".json"));
-        EXPECT_TRUE(doc.has_value()) << scene;
-        if (doc) world.LoadSceneFromJson(*doc, scene, scene);
-        gm->level = level;
-        world.Step(DT);
+// The shared scene run, with its failures reported to the test.
+struct Played : modetest::PlayedScene {
+    Played(const char* scene, int level, int bridgeCondition = 100)
+        : PlayedScene(scene, level, bridgeCondition) {
+        EXPECT_TRUE(loaded) << scene;
     }
-    ~Played() {
-        GamePlayController::instance.Reset();
-        OstraMode::instance.Reset();
-        LongBienBridgeMode::instance.Reset();
-    }
-    void CloseBriefing() {
-        auto* fight = world.Find("Canvas/PnlMission/Panel/BtnFight");
-        ASSERT_NE(fight, nullptr);
-        fight->GetComponent<engine::ui::Button>()->Press();
-    }
-    // Steps until `done`, doing `each` every frame, for at most `limit` seconds of game time.
-    bool Until(const std::function<bool()>& done, float limit, const std::function<void()>& each = {}) {
-        for (float t = 0; t < limit; t += DT) {
-            if (done()) return true;
-            if (each) each();
-            world.Step(DT);
-        }
-        return done();
-    }
-    bool Shown(const char* panel) {
-        auto* go = world.Find(std::string("Canvas/") + panel);
-        return go && go->activeSelf();
-    }
+    void CloseBriefing() { ASSERT_TRUE(PlayedScene::CloseBriefing()) << "no fight button"; }
 };
 
 template <class M> void CheckLevels(const char* scene, const std::vector<std::int32_t>& (*goals)(const M&)) {
