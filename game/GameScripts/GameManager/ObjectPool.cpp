@@ -6,10 +6,13 @@
 
 ObjectPool::ObjectPool(Steps s, Storage storage, bool check, int defaultCapacity, int max)
     : steps(std::move(s)), collectionCheck(check), maxSize(std::max(1, max)) {
-    if (storage == Storage::Stack && defaultCapacity > 0) parked.reserve(static_cast<size_t>(defaultCapacity));
+    if (storage == Storage::Stack && defaultCapacity > 0)
+        parked.reserve(static_cast<size_t>(defaultCapacity));
 }
 
-size_t ObjectPool::HeldCount() const { return parked.size(); }
+size_t ObjectPool::HeldCount() const {
+    return parked.size();
+}
 
 void ObjectPool::Push(Entry e) {
     parkedIds.insert(e.id);

@@ -54,6 +54,6 @@ private:
     Steps steps;
     bool collectionCheck;
     int maxSize;
-    std::vector<Entry> parked; // newest last
+    std::vector<Entry> parked;              // newest last
     std::unordered_set<uint64_t> parkedIds; // instance ids never repeat, so a dead entry cannot alias
 };

@@ -1,6 +1,7 @@
 // The shipped popup templates drawn by the headless backend at 1280x720: the dialog in each
-// language, the modal, the buy-packs dialog, and a toast with a tooltip, each over the dimmed (or plain) backdrop with
-// its colours checked where they must be. Each frame is written to <build>/screenshots/ to look at.
+// language, the modal, the buy-packs dialog, and a toast with a tooltip, each over the dimmed (or
+// plain) backdrop with its colours checked where they must be. Each frame is written to
+// <build>/screenshots/ to look at.
 #include "UINavigatorWorld.h"
 
 #include "UINavigator/UINavigator/Popup/Alert/AlertContainer.h"
@@ -156,11 +157,10 @@ TEST(ToastShot, ShowsAToastAndATooltip) {
 
 TEST(PurchaseShot, ShowsItemStepperCostAndConfirm) {
     Shot s("prefab_purchase_modal_container");
-    ui::PurchaseModalContainer::Show("prefab_purchase_modal", "aaa-shells", "57 mm shells",
-                                     engine::Sprites::Load("sprites/ui/star"), 20, 150, "points",
-                                     "Shells for the 57 mm anti-aircraft gun.",
-                                     engine::Sprites::Load("sprites/projectiles/shell"), [](int, std::string) {},
-                                     "", 5);
+    ui::PurchaseModalContainer::Show(
+        "prefab_purchase_modal", "aaa-shells", "57 mm shells", engine::Sprites::Load("sprites/ui/star"), 20,
+        150, "points", "Shells for the 57 mm anti-aircraft gun.",
+        engine::Sprites::Load("sprites/projectiles/shell"), [](int, std::string) {}, "", 5);
     s.w.Advance(0.6f);
     auto* plus = s.container->transform().Find("PurchaseModal/Panel/Fill/Stepper/Plus");
     ASSERT_TRUE(plus);
@@ -169,7 +169,8 @@ TEST(PurchaseShot, ShowsItemStepperCostAndConfirm) {
     ASSERT_TRUE(s.Capture("purchase"));
     EXPECT_TRUE(Near(s.At(-480, -300), {0x2c, 0x31, 0x20})) << "panel fill";
     EXPECT_TRUE(Near(s.At(-160, -400 + 70), {0x2f, 0x5a, 0x2a})) << "the confirm button, bottom middle";
-    EXPECT_TRUE(Near(s.At(550 - 64 - 40, 400 - 64 - 40), {0x5a, 0x2a, 0x22})) << "the close button, top right";
+    EXPECT_TRUE(Near(s.At(550 - 64 - 40, 400 - 64 - 40), {0x5a, 0x2a, 0x22}))
+        << "the close button, top right";
     EXPECT_GT(s.Count(-300, 300, 290, 350, IsAmber), 50) << "the title in amber";
     EXPECT_GT(s.Count(40, 300, -240, -160, IsAmber), 50) << "the cost in amber";
     EXPECT_GT(s.Count(-240, -60, -130, -50, IsWhite), 30) << "the pack count in white";

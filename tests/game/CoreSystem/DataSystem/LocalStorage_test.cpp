@@ -272,7 +272,8 @@ TEST(LocalStorage, ARecordWithAMemberOfTheWrongTypeLoadsWhollyAsTheDefault) {
     GameTestFolder dir;
     dir.Write("two.dat", SealedFile(R"({"data":{"Gold":500,"Gems":"many"},"deviceId":"abc"})", ShippedKey()));
     LogCapture cap;
-    EXPECT_EQ(LocalStorage::LoadData<TwoMembers>("two.dat"), TwoMembers{}) << "never 500 gold with default gems";
+    EXPECT_EQ(LocalStorage::LoadData<TwoMembers>("two.dat"), TwoMembers{})
+        << "never 500 gold with default gems";
     EXPECT_GE(cap.Count(LogType::Warning, "wrong type"), 1);
     dir.Write("two.dat", SealedFile(R"({"data":{"Gold":500,"Gems":7},"deviceId":"abc"})", ShippedKey()));
     EXPECT_EQ(LocalStorage::LoadData<TwoMembers>("two.dat"), (TwoMembers{500, 7}));

@@ -50,9 +50,11 @@ void CollectBindings(const engine::Json& j, const std::string& file,
             out.emplace_back(j["table"].get<std::string>(), j["key"].get<std::string>());
             where.push_back(file);
         }
-        for (const auto& [k, v] : j.items()) CollectBindings(v, file, out, where);
+        for (const auto& [k, v] : j.items())
+            CollectBindings(v, file, out, where);
     } else if (j.is_array()) {
-        for (const auto& v : j) CollectBindings(v, file, out, where);
+        for (const auto& v : j)
+            CollectBindings(v, file, out, where);
     }
 }
 
@@ -82,7 +84,8 @@ TEST(LocaleKeys, KeysTheCodeLooksUpExistInBothLanguages) {
         {"Menu", "str_content_notenough_money"},
         {"Menu", "str_content_outgame"},
     };
-    for (const auto& [table, key] : lookups) ExpectTranslated(table, key);
+    for (const auto& [table, key] : lookups)
+        ExpectTranslated(table, key);
 
     // And any key written in the game's code, whichever table it is in.
     const std::regex literal("\"(str_[A-Za-z0-9_]+)\"");
@@ -90,7 +93,8 @@ TEST(LocaleKeys, KeysTheCodeLooksUpExistInBothLanguages) {
     for (const auto& e : fs::recursive_directory_iterator(GAME)) {
         if (!e.is_regular_file()) continue;
         const std::string text = ReadAll(e.path());
-        for (auto it = std::sregex_iterator(text.begin(), text.end(), literal); it != std::sregex_iterator(); ++it)
+        for (auto it = std::sregex_iterator(text.begin(), text.end(), literal); it != std::sregex_iterator();
+             ++it)
             inCode.insert((*it)[1]);
     }
     engine::Localization loc(ASSETS / "locale", "en");
