@@ -60,8 +60,9 @@ inline void ExpectMatchesGolden(const std::vector<uint8_t>& pixels, int width, i
     const Diff d = Compare(pixels, reference->Pixels(), limits.tolerance, limits.channels);
     EXPECT_LE(d.differing, limits.maxDiffering) << "pixels off by more than " << limits.tolerance << ": "
                                                 << d.differing << " (see " << actualPng << ")";
-    if (limits.maxMeanAbs)
+    if (limits.maxMeanAbs) {
         EXPECT_LT(d.meanAbs, *limits.maxMeanAbs) << "mean channel difference (see " << actualPng << ")";
+    }
 }
 
 } // namespace goldentest

@@ -85,7 +85,7 @@ public:
     }
 
     void AddPersistentCall(Component& target, std::string method, MessageArg arg = {}) {
-        persistentCalls.push_back({Ref<Component>(&target), std::move(method), std::move(arg)});
+        persistentCalls.push_back({Ref<Component>(&target), std::move(method), std::move(arg), {}});
     }
 
     void Invoke(Args... args) {

@@ -191,7 +191,7 @@ TEST(IntroLoading, EveryAnswerOfTheStoreGoesOnToTheMenu) {
         engine::LogCapture log;
         ScriptedUpdates updates;
         updates.answer = c.answer;
-        IntroUnderTest t = MakeIntro(w.world, updates);
+        MakeIntro(w.world, updates);
         w.Frames(1);
         if (c.answer != A::Throws) {
             EXPECT_EQ(updates.Status(), "Checking") << "waits for the store";

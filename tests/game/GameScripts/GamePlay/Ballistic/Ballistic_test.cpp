@@ -237,8 +237,9 @@ TEST_P(BulletAgainstTag, PassesItsAllyTagAndNeutralAndHitsEverythingElse) {
     const bool hits = !c.passes && c.aircraft;
     EXPECT_EQ(b.Count("Spark") > 0, !c.passes);
     EXPECT_EQ(shot->activeSelf(), !hits) << "returns only from an aircraft it hit";
-    if (c.aircraft)
+    if (c.aircraft) {
         EXPECT_EQ(StatsReader::Of(*b.world.FindObjectOfType<Aircraft>()).healthPoint, hits ? 93 : 100);
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Tags, BulletAgainstTag,

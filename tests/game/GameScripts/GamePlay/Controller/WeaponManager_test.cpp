@@ -107,10 +107,13 @@ TEST_P(Selection, ShowsTheControlsOfTheWeaponKindAndBindsThem) {
     EXPECT_EQ(c.Shown("BtnGunShot"), s.holdFire);
     EXPECT_EQ(c.Shown("MoveStick"), s.moveStick);
     EXPECT_EQ(c.Stick("WeaponDirectional/AimStick").BoundWeapon(), &c.WeaponOf(s.weapon));
-    if (s.holdFire)
+    if (s.holdFire) {
         EXPECT_EQ(c.Child("BattleConsole", "BtnGunShot").GetComponent<BtnGunShoot>()->weapon.Get(),
                   &c.Get(s.weapon));
-    if (s.moveStick) EXPECT_EQ(c.Stick("MoveStick").BoundWeapon(), &c.WeaponOf(s.weapon));
+    }
+    if (s.moveStick) {
+        EXPECT_EQ(c.Stick("MoveStick").BoundWeapon(), &c.WeaponOf(s.weapon));
+    }
     for (int i = 0; i < 4; ++i) {
         const std::string img =
             (i < 3 ? "Panel1" : "Panel2") + std::string("/Content/Select") + std::to_string(i) + "/Img";

@@ -155,7 +155,9 @@ TEST(VNAircraftMode, TheClockStepsEachSecondWarnsOnTheLastElevenAndDecidesOneSec
         const std::string plain = VNAircraftMode::IntToTime(t);
         EXPECT_EQ(shown[i].second, t <= 10 ? "<size=81>" + plain + "</size>" : plain);
         // A second apart, to the frame.
-        if (i > 0) EXPECT_NEAR(shown[i].first - shown[i - 1].first, 1.0, 0.05) << t;
+        if (i > 0) {
+            EXPECT_NEAR(shown[i].first - shown[i - 1].first, 1.0, 0.05) << t;
+        }
     }
     EXPECT_EQ(shown[80].second, "<size=81>00:10</size>");
     EXPECT_NEAR(shown[80].first - shown[0].first, 80.0, 2.0);

@@ -251,7 +251,9 @@ TEST(SupplyRunScene, EachDifficultyHasOneSoundRow) {
         lastEnd = row.xEndpoint;
         // Seconds allowed per unit of road, a little less with each level.
         const float pace = row.maxTime / row.xEndpoint;
-        if (lastPace > 0) EXPECT_LE(pace, lastPace) << "level " << level;
+        if (lastPace > 0) {
+            EXPECT_LE(pace, lastPace) << "level " << level;
+        }
         lastPace = pace;
         EXPECT_GT(row.timeTurn, BombTiming::FUSE_MIN) << "level " << level;
         EXPECT_GE(row.amountBombMinTurn, 1);
@@ -285,7 +287,9 @@ TEST_P(EveryDifficulty, IsWonByACarefulDriverOverSeveralBombPatterns) {
         run.Until([] { return false; }, run.clock + 0.5f);
         EXPECT_TRUE(run.Shown("PnlMissionSuccess")) << "level " << level << " seed " << seed;
         EXPECT_GE(run.mode->currentTime, 5) << "level " << level << " seed " << seed << ": too tight";
-        if (level >= 2) EXPECT_GT(engine::PlayerPrefs::GetInt("Sam2Bullet"), missiles) << "paid";
+        if (level >= 2) {
+            EXPECT_GT(engine::PlayerPrefs::GetInt("Sam2Bullet"), missiles) << "paid";
+        }
         EXPECT_EQ(run.log.Errors(), 0);
     }
 }

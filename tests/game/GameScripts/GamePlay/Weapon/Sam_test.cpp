@@ -182,9 +182,17 @@ TEST_P(Radar, TurnsTowardsThePointerAndIgnoresTheStick) {
     const float before = b.BarrelAngle("Sam1");
     b.Frames(1);
     const float moved = b.BarrelAngle("Sam1") - before;
-    if (c.turn == Turn::Up) EXPECT_GT(moved, 0);
-    if (c.turn == Turn::Down) EXPECT_LT(moved, 0);
-    if (c.turn == Turn::None) EXPECT_FLOAT_EQ(moved, 0);
+    switch (c.turn) {
+    case Turn::Up:
+        EXPECT_GT(moved, 0);
+        break;
+    case Turn::Down:
+        EXPECT_LT(moved, 0);
+        break;
+    case Turn::None:
+        EXPECT_FLOAT_EQ(moved, 0);
+        break;
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(PointerPlaces, Radar,

@@ -396,7 +396,9 @@ TEST_P(Destruction, CountsDownWhileTheStockCoversTheReserveElseGoes) {
     for (int i = 0; i <= 10; ++i) {
         EXPECT_EQ(texts[i].first, std::to_string(10 - i));
         // One second apart, each wait ending in the first frame at or after its time.
-        if (i > 0) EXPECT_NEAR(texts[i].second - texts[i - 1].second, 1.0f + DT / 2, DT / 2 + 1e-3);
+        if (i > 0) {
+            EXPECT_NEAR(texts[i].second - texts[i - 1].second, 1.0f + DT / 2, DT / 2 + 1e-3);
+        }
     }
     EXPECT_NEAR(back, 11.0f + 11 * DT / 2, 11 * DT / 2 + 1e-3);
     EXPECT_EQ(b.Countdown(c.weapon), "0");
