@@ -117,6 +117,11 @@ bool ScriptRunner::LoadJson(const Json& doc, const std::string& src) {
                     return bad("expect within must be seconds >= 0");
                 st.seconds = v["within"].get<double>();
             }
+        } else if (name == "timescale") {
+            if (!v.is_number() || !(v.get<double>() > 0) || v.get<double>() > 16)
+                return bad("\"timescale\" needs a factor above 0, at most 16");
+            st.kind = Step::Kind::TimeScale;
+            st.seconds = v.get<double>();
         } else if (name == "quit") {
             st.kind = Step::Kind::Quit;
         } else {
@@ -260,6 +265,9 @@ void ScriptRunner::OnInput() {
                               (s.text.empty() ? Describe(s.target) : "scene " + s.text));
             break;
         }
+        case Step::Kind::TimeScale:
+            engine::Time::SetTimeScale(static_cast<float>(s.seconds));
+            break;
         case Step::Kind::Quit:
             ++next;
             engine::Device::Main().Quit(0);

@@ -8,6 +8,8 @@
 //   {"key": "Escape"}                      down now, up next frame
 //   {"screenshot": "file.png"}             the frame just drawn, as PNG
 //   {"quit": true}                         ends the run
+//   {"timescale": 4}                       game time runs 4 times faster (waits stay frame time;
+//                                          the game's own pauses and resumes set it back)
 //   {"expect": {"scene": "Ostra", "within": 10}}   waits until the active scene has that name
 //                                          (and, with "path", an active object at that path); fails
 //                                          once "within" seconds pass (default 0: this frame)
@@ -31,7 +33,18 @@ public:
         engine::Vector2 point;
     };
     struct Step {
-        enum class Kind { Wait, Down, Up, Click, Drag, Key, Screenshot, Quit, Expect } kind = Kind::Wait;
+        enum class Kind {
+            Wait,
+            Down,
+            Up,
+            Click,
+            Drag,
+            Key,
+            Screenshot,
+            Quit,
+            Expect,
+            TimeScale
+        } kind = Kind::Wait;
         double seconds = 0;
         Target target, to;
         std::string text; // key name, file or expected scene

@@ -1,6 +1,6 @@
 // Whole runs of the game from an empty data folder: the splash, the intro and the menu, a mode and
-// a level picked, "Loading" into the play scene of that mode, and back to the menu; a purchase in
-// the collection.
+// a level picked, "Loading" into the play scene of that mode, a campaign day played to its result,
+// and back to the menu; a purchase in the collection.
 #include "engine/render/Renderer.h"
 
 #include <gtest/gtest.h>
@@ -105,6 +105,64 @@ TEST_F(FrontEndRun, LaunchToTheMenuIntoAModeAndBack) {
     auto [dumpCode, dump] = Game("--dump-prefs");
     ASSERT_EQ(dumpCode, 0) << dump;
     EXPECT_NE(dump.find("\"key\":\"KeyTesmarPoint\""), std::string::npos) << dump;
+}
+
+// A first launch played through: splash, intro, menu, day 1 of the campaign with one shell fired
+// and the turns let pass to the defeat, home through the settings panel; then what it stored.
+TEST_F(FrontEndRun, AFirstLaunchThroughADefeatOnDayOneAndBackToTheMenu) {
+    std::ofstream(dir / "script.json") << R"([
+        {"wait": 1.0}, {"screenshot": ")" + Shot("splash") +
+                                              R"("},
+        {"wait": 3.5}, {"screenshot": ")" + Shot("menu") +
+                                              R"("},
+        {"click": {"path": "Canvas/BtnModeOstraDay"}}, {"wait": 0.3},
+        {"click": {"path": "Canvas/BtnPlay"}}, {"wait": 0.4},
+        {"click": {"path": "Canvas/PanelOstraDay/Frame/BtnPlayOs"}},
+        {"expect": {"scene": "Ostra", "path": "Canvas/PnlMission/Panel/BtnFight", "within": 10}}, {"wait": 2.5},
+        {"click": {"path": "Canvas/PnlMission/Panel/BtnFight"}}, {"wait": 0.5},
+        {"click": {"path": "AAA1/Console/BtnAttack"}}, {"wait": 0.5}, {"timescale": 4},
+        {"expect": {"scene": "Ostra", "path": "Canvas/PnlMissionFail/Panel/BtnPlayAgain", "within": 60}},
+        {"timescale": 1}, {"wait": 2.5}, {"screenshot": ")" +
+                                              Shot("result") + R"("},
+        {"click": {"path": "SettingCanvas/SettingPanel/BtnOpen"}}, {"wait": 1.0},
+        {"click": {"path": "SettingCanvas/SettingPanel/Backdrop/Panel/Buttons/BtnMenu"}}, {"wait": 1.0},
+        {"click": {"path": "SettingCanvas/AlertContainer/Dialog/Panel/Fill/Positive"}},
+        {"expect": {"scene": "Menu", "path": "Canvas/BtnPlay", "within": 8}}, {"wait": 0.5},
+        {"screenshot": ")" + Shot("back") + R"("}, {"quit": true}
+    ])";
+    // Three turns of raids take some 150 s of game time: the battle runs at four times speed. The
+    // interstitials on the way in and at the result cover the screen for 2 s each. Every click
+    // names an object that must be there and active, so a missing panel or button fails the run,
+    // and so does a run that is not back at the menu by its last expect.
+    auto [code, out] = Game("--headless --strict --size 640x360 --seconds 120 --script '" +
+                            (dir / "script.json").string() + "'");
+    ASSERT_EQ(code, 0) << out;
+    EXPECT_EQ(out.find("[error]"), std::string::npos) << out;
+    EXPECT_EQ(out.find("[exception]"), std::string::npos) << out;
+
+    // The defeat panel's amber play-again button under the centre; the menu's sky, as at launch.
+    const auto again = Pixel(Shot("result"), 320, 106);
+    EXPECT_GT(again[0], again[2] + 80) << again[0] << "," << again[1] << "," << again[2];
+    const auto menuSky = Pixel(Shot("menu"), 2, 357);
+    EXPECT_GT(menuSky[2], 60) << menuSky[0] << "," << menuSky[1] << "," << menuSky[2];
+    EXPECT_EQ(Pixel(Shot("back"), 2, 357), menuSky);
+
+    auto [dumpCode, dump] = Game("--dump-prefs");
+    ASSERT_EQ(dumpCode, 0) << dump;
+    // The first launch: its flag cleared, day 1 of each mode open.
+    EXPECT_EQ(DumpValue(dump, "TheFirstTimeInstall"), "0") << dump;
+    EXPECT_EQ(DumpValue(dump, "mode=1&&level=1"), "1") << dump;
+    EXPECT_EQ(DumpValue(dump, "mode=0&&level=1"), "1") << dump;
+    // A defeat with no B-52 down opens no second day.
+    EXPECT_EQ(DumpValue(dump, "mode=1&&level=2"), "") << dump;
+    EXPECT_EQ(DumpValue(dump, "B52Dropped"), "0") << dump;
+    EXPECT_GT(std::stoi(DumpValue(dump, "BombDropped")), 0) << "the raids bombed\n" << dump;
+    // The shell fired came out of the 1200 rounds a first launch stocks, and was counted as used;
+    // the 100 mm gun stayed silent.
+    const int used = std::stoi(DumpValue(dump, "AAABulletUsed"));
+    EXPECT_GT(used, 0) << dump;
+    EXPECT_EQ(std::stoi(DumpValue(dump, "AAABullet")), 1200 - used) << dump;
+    EXPECT_EQ(DumpValue(dump, "AAABullet100mm"), "1200") << dump;
 }
 
 TEST_F(FrontEndRun, TheMenuIsUpWithinFiveSecondsOfGameTime) {

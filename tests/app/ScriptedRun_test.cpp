@@ -159,6 +159,7 @@ INSTANTIATE_TEST_SUITE_P(
         FailCase{"UnknownStep", R"([{"jump": true}, {"screenshot": "LATER"}])", "unknown step \"jump\""},
         FailCase{"NotAList", R"({"wait": 1})", "expected a list of steps"},
         FailCase{"BadKey", R"([{"key": "Hyperdrive"}])", "needs a key name"},
+        FailCase{"StoppedTime", R"([{"timescale": 0}, {"screenshot": "LATER"}])", "needs a factor above 0"},
         FailCase{"ExpectedSceneNeverComes",
                  R"([{"expect": {"scene": "Elsewhere", "within": 0.3}}, {"screenshot": "LATER"}])",
                  "the active scene is \"click_scene\", not \"Elsewhere\""},
