@@ -13,6 +13,7 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/Template.h"
 #include "engine/core/World.h"
+#include "engine/io/File.h"
 #include "engine/prefs/PlayerPrefs.h"
 #include "engine/runtime/Runtime.h"
 #include "engine/ui/Button.h"
@@ -143,7 +144,14 @@ struct Mission {
     void FromShortLived(std::function<void()> action) {
         world.CreateGameObject("ShortLived").AddComponent<ShortLived>().action = std::move(action);
     }
-    void Advance(float seconds) { world.StepFrames(static_cast<int>(seconds / DT + 0.5f), DT); }
+    // Each frame first lets the file worker finish, so a dialog or template read asynchronously is
+    // there after the same number of frames however loaded the machine is.
+    void Advance(float seconds) {
+        for (int i = 0, n = static_cast<int>(seconds / DT + 0.5f); i < n; ++i) {
+            engine::io::FlushPendingWrites();
+            world.StepFrames(1, DT);
+        }
+    }
     static int Balance() { return engine::PlayerPrefs::GetInt(PPKey::PlayerData::Tesmar_Point); }
 };
 
