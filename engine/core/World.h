@@ -1,7 +1,8 @@
 #pragma once
 // The World runs the frame loop over the open scenes. One World is current at a time
 // (World::Current()); the static helpers (Instantiate, Destroy, Time, SceneManager) use it.
-// Frame order: see engine/core/README.md.
+// Frame order: see engine/core/README.md. Defined in World.cpp (frame, lifecycle, time),
+// WorldObjects.cpp, WorldMessages.cpp and WorldScenes.cpp.
 #include "engine/core/GameObject.h"
 #include "engine/core/Reflection.h"
 #include "engine/core/Scene.h"
@@ -199,7 +200,12 @@ private:
     };
 
     void AddModule(std::type_index type, std::unique_ptr<WorldModule> m);
-    template <class F> void ForModules(F&& f);
+    template <class F> void ForModules(F&& f) {
+        // Modules may be added from inside a slot; visit the ones present when the slot began.
+        auto snapshot = moduleOrder;
+        for (auto* m : snapshot)
+            f(*m);
+    }
     void FlushStarts();
     void RunPass(void (Behaviour::*hook)());
     void RunDelayedCalls();
