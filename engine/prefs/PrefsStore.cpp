@@ -4,9 +4,11 @@
 #include <cstdio>
 #include <cstring>
 #include <ctime>
+#include <fcntl.h>
 #include <filesystem>
 #include <map>
 #include <system_error>
+#include <unistd.h>
 
 #include "engine/core/Log.h"
 #include "engine/io/DataFolder.h"
@@ -44,16 +46,38 @@ std::string MoveAside(const std::string& path, std::string& error) {
     return target;
 }
 
+// As the effective user: root may write where others may not, but not on a read-only mount.
+bool Writable(const std::string& folder, std::string& why) {
+    if (::faccessat(AT_FDCWD, folder.c_str(), W_OK, AT_EACCESS) == 0) return true;
+    why = std::strerror(errno);
+    return false;
+}
+
 } // namespace
+
+bool PrefsStore::Impl::Reopen(std::string& error) {
+    std::string why;
+    if (Writable(folder, why)) {
+        prefs::PrefsDatabase::Rows stored; // the cache already holds them, and the changes on top
+        if (db.Open(path, stored, why) == prefs::PrefsDatabase::OpenStatus::Ok) {
+            readOnly = false;
+            return true;
+        }
+    }
+    error = folder + " cannot be written (" + why +
+            "); the changes are kept for this run and written once it can be";
+    return false;
+}
 
 bool PrefsStore::Impl::Commit() {
     if (pending.Empty()) return true;
-    if (!db.IsOpen()) {
+    std::string error;
+    const bool writable = !readOnly || Reopen(error);
+    if (writable && !db.IsOpen()) {
         pending.Clear(); // memory only; the reason was logged at Open
         return false;
     }
-    std::string error;
-    if (!db.Commit(pending, error)) {
+    if (!writable || !db.Commit(pending, error)) {
         if (!failing || error != lastError)
             Log::Error("prefs: commit to " + path + " failed, will retry: " + error);
         failing = true;
@@ -76,6 +100,7 @@ PrefsStore::~PrefsStore() {
 bool PrefsStore::Open(const std::string& folder) {
     Close();
     Impl& s = *impl;
+    s.folder = folder;
     s.path = io::PathJoin(folder, FILE_NAME);
     std::error_code ec;
     std::filesystem::create_directories(folder, ec);
@@ -84,7 +109,19 @@ bool PrefsStore::Open(const std::string& folder) {
                    "; preferences are kept in memory only");
         return false;
     }
-    std::string error;
+    std::string error, why;
+    if (!Writable(folder, why)) {
+        // Not even SQLite's journal index may be made here: read the stored values and touch nothing.
+        if (prefs::PrefsDatabase::ReadOnly(s.path, s.cache, error) != prefs::PrefsDatabase::OpenStatus::Ok) {
+            Log::Error("prefs: cannot read " + s.path + " in a folder that cannot be written (" + why +
+                       "): " + error + "; preferences are kept in memory only");
+            return false;
+        }
+        s.readOnly = true;
+        Log::Warning("prefs: " + folder + " cannot be written (" + why +
+                     "); the stored preferences are read, changes wait until it can be");
+        return true;
+    }
     auto status = s.db.Open(s.path, s.cache, error);
     if (status == prefs::PrefsDatabase::OpenStatus::Damaged) {
         std::string moveError;
@@ -117,10 +154,15 @@ void PrefsStore::Close() {
     s.cache.clear();
     s.pending.Clear();
     s.failing = false;
+    s.readOnly = false;
 }
 
 bool PrefsStore::IsOpen() const {
-    return impl->db.IsOpen();
+    return impl->db.IsOpen() || impl->readOnly;
+}
+
+bool PrefsStore::IsReadOnly() const {
+    return impl->readOnly;
 }
 
 std::string PrefsStore::Path() const {

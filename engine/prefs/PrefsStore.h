@@ -26,12 +26,16 @@ public:
 
     // Opens or creates `folder`/prefs.db (the folder too) and loads it. A file that is not a
     // readable preference database is renamed to prefs.db.corrupt-<UTC time> (logged) and a new one
-    // is started. False (logged) when no file can be used at all: the store then works in memory
-    // only and Save() reports false. Closes a file already open first.
+    // is started. A folder that cannot be written is read and left untouched (logged): the store is
+    // read-only, its writes wait in memory, the first failing commit is logged once, and they land
+    // if the folder becomes writable. False (logged) when no file can be used at all: the store
+    // then works in memory only and Save() reports false. Closes a file already open first.
     bool Open(const std::string& folder);
     void Close();
-    // True while backed by a file.
+    // True while backed by a file, read-only included.
     bool IsOpen() const;
+    // True while the folder could not be written since Open.
+    bool IsReadOnly() const;
     // The database file's path, empty before Open.
     std::string Path() const;
 

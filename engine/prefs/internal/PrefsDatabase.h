@@ -14,6 +14,7 @@ namespace engine::prefs {
 
 class PrefsDatabase {
 public:
+    using Rows = std::map<std::string, Value, std::less<>>;
     enum class OpenStatus { Ok, Damaged, Failed };
 
     PrefsDatabase() = default;
@@ -24,8 +25,10 @@ public:
     // Opens or creates the file and reads every row into `rows`. Damaged means the file is not a
     // usable preference database (not SQLite, failed integrity check, foreign schema); Failed means
     // the environment refused (permissions, locks, disk), and the file must be left alone.
-    OpenStatus Open(const std::string& path, std::map<std::string, Value, std::less<>>& rows,
-                    std::string& error);
+    OpenStatus Open(const std::string& path, Rows& rows, std::string& error);
+    // Reads every row of a file in a folder that cannot be written, writing nothing there, and
+    // keeps no connection. Commits still in the WAL journal are read too. No file: no rows, Ok.
+    static OpenStatus ReadOnly(const std::string& path, Rows& rows, std::string& error);
     void Close();
     bool IsOpen() const { return db != nullptr; }
 
@@ -33,6 +36,13 @@ public:
     bool Commit(const PendingWrites& pending, std::string& error);
 
 private:
+    // Opens `name` with `flags`, checks it and reads the rows, then closes; `path` names it in logs.
+    OpenStatus ReadFrom(const std::string& name, int flags, const std::string& path, Rows& rows,
+                        std::string& error);
+    OpenStatus CheckIntegrity(Rows& rows, std::string& error);
+    OpenStatus ReadTable(const std::string& path, Rows& rows, std::string& error);
+    // Closes, clears `rows` and classifies `code`.
+    OpenStatus Fail(int code, std::string what, Rows& rows, std::string& error);
     bool Exec(const char* sql, std::string& error);
     std::string LastError() const;
 

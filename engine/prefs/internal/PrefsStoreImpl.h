@@ -14,7 +14,10 @@ struct PrefsStore::Impl {
     std::map<std::string, prefs::Value, std::less<>> cache; // committed + pending, what readers see
     prefs::PendingWrites pending;
     prefs::PrefsDatabase db;
+    std::string folder;
     std::string path;
+    // The folder cannot be written: the cache was read from the file, commits wait until it can.
+    bool readOnly = false;
     int scopeDepth = 0;
     unsigned epoch = 0;
     bool failing = false;
@@ -23,6 +26,8 @@ struct PrefsStore::Impl {
     void Set(std::string_view key, prefs::Value value);
     // Logs a failure (once per distinct error) and keeps the writes for the next try.
     bool Commit();
+    // Read-only: opens the file for writing once the folder allows it; else why it does not.
+    bool Reopen(std::string& error);
 };
 
 } // namespace engine

@@ -1,15 +1,20 @@
-// A disk that refuses writes and a folder left with the temporaries of killed writers.
+// A disk that refuses writes, a folder that cannot be written and a folder left with the
+// temporaries of killed writers.
 #include "engine/core/Log.h"
 #include "engine/io/DataFolder.h"
 #include "engine/io/File.h"
 
 #include <gtest/gtest.h>
 
+#include "../../ReadOnlyFolder.h"
+
+#include <algorithm>
 #include <csignal>
 #include <filesystem>
 #include <fstream>
 #include <string>
 #include <unistd.h>
+#include <vector>
 
 namespace fs = std::filesystem;
 using engine::LogCapture;
@@ -62,6 +67,34 @@ TEST(HostileDisk, AWriteThatFailsEveryFrameIsLoggedOnceAndItsRecoveryOnce) {
     io::WriteFileAsync(file, io::Bytes{'b'});
     Frame();
     EXPECT_EQ(cap.Count(LogType::Error, "io: write " + file), 2);
+}
+
+TEST(HostileDisk, AReadOnlyFolderIsReadAndItsFilesStayWhole) {
+    const fs::path folder = FreshFolder("read_only");
+    const std::string file = (folder / "save.json").string();
+    ASSERT_TRUE(io::WriteFile(file, std::string_view("stored")).ok);
+    const long dead = DeadPid();
+    ASSERT_GT(dead, 0);
+    const std::string deadTemp = ".save.json.tmp-" + std::to_string(dead) + "-1";
+    std::ofstream(folder / deadTemp) << "a killed writer's"; // the sweep cannot remove it here
+    // Synchronous calls only: a forked child has no file worker thread.
+    const readonlytest::Run run = readonlytest::WithReadOnlyFolder(folder, [&](const auto&) {
+        LogCapture cap;
+        std::string seen = "swept " + std::to_string(io::SweepTemporaryFiles(folder.string())) + "\n";
+        seen += io::ReadFile(file).Text() + "\n";
+        const io::FileResult write = io::WriteFile(file, std::string_view("new"));
+        seen += write.ok ? "written" : write.error.substr(write.error.rfind(": ") + 2);
+        return seen + "\nerrors " + std::to_string(cap.Errors()) + "\n";
+    });
+    if (!run.supported) GTEST_SKIP() << "no read-only mount can be made here";
+    ASSERT_EQ(run.exitCode, 0) << run.output;
+    EXPECT_EQ(run.output, "swept 0\nstored\nRead-only file system\nerrors 1\n");
+    EXPECT_EQ(io::ReadFile(file).Text(), "stored");
+    std::vector<std::string> names;
+    for (const auto& e : fs::directory_iterator(folder))
+        names.push_back(e.path().filename().string());
+    std::sort(names.begin(), names.end());
+    EXPECT_EQ(names, (std::vector<std::string>{deadTemp, "save.json"}));
 }
 
 TEST(HostileDisk, TheSweepRemovesOnlyTemporariesOfWritersThatNoLongerRun) {
