@@ -161,7 +161,11 @@ public:
     }
     static void ReportException(Behaviour* b, const char* what);
 
-    // Internal hooks used by GameObject/Behaviour.
+private:
+    friend class GameObject;
+    friend class Behaviour;
+    // The object model's hooks: activation, components, enabled flags and delayed calls reach the
+    // World only through GameObject and Behaviour.
     void OnActivated(GameObject& go);
     void OnDeactivated(GameObject& go);
     void OnComponentAdded(Component& c);
@@ -171,9 +175,6 @@ public:
     bool HasInvoke(const Behaviour& b, const std::string* method) const;
     void UnregisterBehaviour(Behaviour& b);
 
-private:
-    friend class GameObject;
-    friend class Behaviour;
     struct InvokeEntry {
         Ref<Behaviour> target;
         std::string method;
