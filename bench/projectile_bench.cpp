@@ -71,8 +71,7 @@ struct Adapter {
             go->transform().SetRotation(s.degrees);
             shells.push_back(go->GetComponent<Ballistic>());
         }
-        world.Step(DT); // first frame: starts, physics bodies made
-        world.time().deltaTime = DT;
+        world.Step(DT); // first frame: starts, physics bodies made; Time::deltaTime() is DT from here
     }
     void Frame() {
         for (Ballistic* b : shells)

@@ -82,6 +82,32 @@ void World::StepFrames(int frames, float dt) {
         Step(dt);
 }
 
+void World::SetTimeScale(float scale) {
+    if (!std::isfinite(scale) || scale < 0) {
+        Log::Error("Time.SetTimeScale(" + std::to_string(scale) +
+                   ") refused: the time scale must be a finite number >= 0");
+        return;
+    }
+    timeState.timeScale = scale;
+}
+
+void World::SetMaximumDeltaTime(float seconds) {
+    if (!std::isfinite(seconds) || seconds <= 0) {
+        Log::Error("SetMaximumDeltaTime(" + std::to_string(seconds) +
+                   ") refused: the longest step must be a finite number > 0");
+        return;
+    }
+    timeState.maximumDeltaTime = seconds;
+}
+
+void World::AdvanceRealtime(double seconds) {
+    if (!std::isfinite(seconds) || seconds < 0) {
+        Log::Error("AdvanceRealtime(" + std::to_string(seconds) + ") refused: real time only moves forward");
+        return;
+    }
+    timeState.realtime += seconds;
+}
+
 void World::Step(float realDt) {
     World* saved = current;
     current = this;
@@ -284,14 +310,14 @@ void World::OnBehaviourEnabledChanged(Behaviour& b) {
 // ---- time ----------------------------------------------------------------------------------------
 
 float Time::deltaTime() {
-    auto& t = World::Get().time();
+    const auto& t = World::Get().time();
     return t.inFixedStep ? t.fixedDeltaTime : t.deltaTime;
 }
 float Time::unscaledDeltaTime() {
     return World::Get().time().unscaledDeltaTime;
 }
 float Time::time() {
-    auto& t = World::Get().time();
+    const auto& t = World::Get().time();
     return static_cast<float>(t.inFixedStep ? t.fixedTime : t.time);
 }
 float Time::unscaledTime() {
@@ -310,12 +336,7 @@ float Time::timeScale() {
     return World::Get().time().timeScale;
 }
 void Time::SetTimeScale(float scale) {
-    if (!std::isfinite(scale) || scale < 0) {
-        Log::Error("Time.SetTimeScale(" + std::to_string(scale) +
-                   ") refused: the time scale must be a finite number >= 0");
-        return;
-    }
-    World::Get().time().timeScale = scale;
+    World::Get().SetTimeScale(scale);
 }
 uint64_t Time::frameCount() {
     return World::Get().time().frameCount;

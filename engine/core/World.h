@@ -63,7 +63,15 @@ public:
     // One frame of `realDeltaSeconds` of real time.
     void Step(float realDeltaSeconds);
     void StepFrames(int frames, float realDeltaSeconds = 1.0f / 60.0f);
-    TimeState& time() { return timeState; }
+    // The clocks, read-only: the frame loop advances them and the setters below are the only
+    // other writers.
+    const TimeState& time() const { return timeState; }
+    // Refuses negative and non-finite values with an error (Time::SetTimeScale comes here).
+    void SetTimeScale(float scale);
+    // The longest game-time step one frame may take; refuses values that are not finite and > 0.
+    void SetMaximumDeltaTime(float seconds);
+    // Real time that passed outside any frame (a suspended device); only real time moves.
+    void AdvanceRealtime(double seconds);
 
     // ---- objects
     GameObject& CreateGameObject(const std::string& name, Transform* parent = nullptr);

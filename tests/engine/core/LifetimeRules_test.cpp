@@ -325,3 +325,29 @@ TEST_F(LifetimeRules, SetTimeScaleRefusesNegativeAndNonFiniteValues) {
     world.Step(0.1f);
     EXPECT_EQ(Time::time(), 0.0f);
 }
+
+TEST_F(LifetimeRules, LongestStepAndRealTimeOutsideFramesRefuseBadValues) {
+    world.SetMaximumDeltaTime(5);
+    world.Step(3);
+    EXPECT_FLOAT_EQ(Time::deltaTime(), 3) << "a raised cap lets a long frame through whole";
+    world.AdvanceRealtime(2);
+    EXPECT_FLOAT_EQ(Time::realtimeSinceStartup(), 5);
+    EXPECT_FLOAT_EQ(Time::unscaledTime(), 3) << "only real time moves outside a frame";
+    EXPECT_FLOAT_EQ(Time::time(), 3);
+    const float inf = std::numeric_limits<float>::infinity(), nan = std::numeric_limits<float>::quiet_NaN();
+    struct Case {
+        float longestStep;
+        double realtime;
+    } cases[] = {{0, -0.5}, {-1, -1e-9}, {nan, nan}, {inf, inf}};
+    for (const Case& c : cases) {
+        LogCapture cap;
+        world.SetMaximumDeltaTime(c.longestStep);
+        world.AdvanceRealtime(c.realtime);
+        EXPECT_EQ(cap.Count(LogType::Error, "SetMaximumDeltaTime"), 1) << c.longestStep;
+        EXPECT_EQ(cap.Count(LogType::Error, "AdvanceRealtime"), 1) << c.realtime;
+        EXPECT_EQ(world.time().maximumDeltaTime, 5.0f) << c.longestStep;
+        EXPECT_EQ(world.time().realtime, 5.0) << c.realtime;
+    }
+    world.Step(4);
+    EXPECT_FLOAT_EQ(Time::deltaTime(), 4);
+}

@@ -354,7 +354,7 @@ TEST(Sequence, OneBigStepFiresEverythingInTheSameOrder) {
     s.AppendCallback([&] { log.push_back("cb"); });
     s.Append(b.To(1, 0.5f).OnComplete([&] { log.push_back("b"); }));
     s.OnComplete([&] { log.push_back("seq"); });
-    world.time().maximumDeltaTime = 5;
+    world.SetMaximumDeltaTime(5);
     world.Step(3.0f);
     EXPECT_EQ(log, (std::vector<std::string>{"a", "cb", "b", "seq"}));
 }

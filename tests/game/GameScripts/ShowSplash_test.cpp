@@ -92,7 +92,7 @@ struct SplashLaunch {
 
     // One frame at a given real time since launch.
     void FrameAt(double realtime) {
-        world.time().realtime = realtime;
+        world.AdvanceRealtime(realtime - world.time().realtime);
         world.Step(0);
     }
     void Frame(float dt) { world.Step(dt); }
@@ -155,7 +155,7 @@ TEST(ShowSplash, ASplashOutsideItsOwnSceneRemovesItselfWithoutUnloadingAnything)
         engine::Json::parse(R"({"objects": [{"name": "Splash", "components": [{"type": "ShowSplash"}]}]})"),
         "Elsewhere");
     engine::LogCapture log;
-    world.time().realtime = 3;
+    world.AdvanceRealtime(3);
     for (int i = 0; i < 5; ++i)
         world.Step(0);
     EXPECT_EQ(world.FindObjectOfType<ShowSplash>(true), nullptr);
