@@ -1,4 +1,5 @@
 #include "engine/render/Sprite.h"
+#include "engine/render/SvgFeatures.h"
 #include "engine/render/internal/SurfaceTexture.h"
 
 #include "engine/assets/AssetCatalogue.h"
@@ -174,6 +175,11 @@ SpriteHandle Sprite::FromSvg(const std::string& svgText, const SpriteMeta& meta,
     std::string svg = BoxGradientsAsPercentages(svgText);
     auto base = RasteriseSvg(svg, 0, 0, meta.filter, name);
     if (!base) return nullptr;
+    // The rasteriser passes over what it does not draw without a word.
+    if (const auto problems = svg::CheckFeatures(svgText); !problems.empty())
+        Log::Warning(name + ": " + svg::Describe(problems.front()) +
+                     (problems.size() > 1 ? " (and " + std::to_string(problems.size() - 1) + " more)" : "") +
+                     "; drawn without it");
     auto s = std::make_shared<Sprite>();
     s->keyName = name;
     s->info = meta;
