@@ -1,4 +1,4 @@
-// Sheets: the placement of every edge with and without the pivot effect, the move ending at the
+// Sheets: the placement of every edge and corner with and without the pivot effect, the move ending at the
 // duration and the fade and pointer blocking at twice it, the overlay, switched-off objects,
 // re-selection following the toggle, and the one-or-many rules.
 #include "UINavigatorWorld.h"
@@ -62,7 +62,12 @@ INSTANTIATE_TEST_SUITE_P(
         PlacementCase{"topright", P::TOPRIGHT, {300, 200}, MID, false, 810, 440, 1110, 440},
         PlacementCase{"bottomleft", P::BOTTOMLEFT, {300, 200}, MID, true, -960, -540, -1260, -540},
         PlacementCase{"bottomright", P::BOTTOMRIGHT, {300, 200}, MID, false, 810, -440, 1110, -440},
-        PlacementCase{"none", P::NONE, {300, 200}, MID, false, 0, 0, 0, 0}),
+        PlacementCase{"topleft_pivot", P::TOPLEFT, {300, 200}, MID, true, -960, 540, -1260, 540},
+        PlacementCase{"topright_pivot", P::TOPRIGHT, {300, 200}, MID, true, 960, 540, 1260, 540},
+        PlacementCase{"bottomleft_edge", P::BOTTOMLEFT, {300, 200}, MID, false, -810, -440, -1110, -440},
+        PlacementCase{"bottomright_pivot", P::BOTTOMRIGHT, {300, 200}, MID, true, 960, -540, 1260, -540},
+        PlacementCase{"none", P::NONE, {300, 200}, MID, false, 0, 0, 0, 0},
+        PlacementCase{"none_pivot", P::NONE, {300, 200}, {0, 1}, true, 0, 0, 0, 0}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(SheetPlacement, OffsetIsAddedInBothStates) {
