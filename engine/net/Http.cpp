@@ -77,6 +77,17 @@ HttpError CheckUrl(const std::string& url, std::string& text) {
     return HttpError::None;
 }
 
+// One part of a parsed address, lower-cased; empty when it has none.
+std::string LowerPart(CURLU* url, CURLUPart which) {
+    char* part = nullptr;
+    std::string out;
+    if (curl_url_get(url, which, &part, 0) == CURLUE_OK && part) out = part;
+    curl_free(part);
+    std::transform(out.begin(), out.end(), out.begin(),
+                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+    return out;
+}
+
 std::size_t WriteBody(char* data, std::size_t size, std::size_t count, void* user) {
     auto& t = *static_cast<HttpTransfer*>(user);
     std::size_t n = size * count;
@@ -419,6 +430,21 @@ void HttpCore::Shutdown() {
 }
 
 } // namespace detail
+
+bool IsHttpsOrLoopbackUrl(std::string_view url) {
+    const std::string text(url);
+    if (text.empty() || text.find('\0') != std::string::npos) return false;
+    // The parser curl fetches with, so "http://127.0.0.1@host/" is judged by the host it reaches.
+    std::unique_ptr<CURLU, detail::CurlUrlDeleter> parsed(curl_url());
+    if (!parsed ||
+        curl_url_set(parsed.get(), CURLUPART_URL, text.c_str(), CURLU_NON_SUPPORT_SCHEME) != CURLUE_OK)
+        return false;
+    const std::string scheme = detail::LowerPart(parsed.get(), CURLUPART_SCHEME);
+    if (scheme == "https") return true;
+    if (scheme != "http") return false;
+    const std::string host = detail::LowerPart(parsed.get(), CURLUPART_HOST);
+    return host == "127.0.0.1" || host == "[::1]" || host == "localhost";
+}
 
 Http::Http(HttpConfig config) : core(std::make_shared<detail::HttpCore>(std::move(config))) {}
 

@@ -10,8 +10,14 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <string_view>
 
 namespace engine {
+
+// Whether `url` is an https address, or an http one to this machine by its loopback name
+// (127.0.0.1, [::1], localhost): for content that must not travel in the clear, where plain http
+// is left to a local test server.
+bool IsHttpsOrLoopbackUrl(std::string_view url);
 
 class Http {
 public:

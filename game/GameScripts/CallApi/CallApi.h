@@ -16,7 +16,11 @@ public:
     static constexpr std::size_t MAX_DOCUMENT_BYTES = 1u << 20;
     static constexpr std::size_t MAX_PICTURE_BYTES = 8u << 20;
     static constexpr int MAX_PICTURE_SIDE = 2048;
-    static constexpr double TIMEOUT_SECONDS = 15.0;
+    // When the setting "remote.timeout_s" is missing or not a positive number.
+    static constexpr double DEFAULT_TIMEOUT_SECONDS = 15.0;
+
+    // The setting "remote.timeout_s": how long one fetch may take, connecting included.
+    static double TimeoutSeconds();
 
     // The body of the document at `url` (2xx only), or nothing on any failure.
     static engine::Task<std::optional<std::string>> GetWebContent(std::string url);

@@ -437,4 +437,41 @@ TEST_F(HttpTest, ThrowingCallbackIsLoggedAndLaterOnesStillRun) {
     EXPECT_EQ(log.Count(engine::LogType::Exception, "boom"), 1);
 }
 
+TEST(IsHttpsOrLoopbackUrl, AllowsHttpsAndPlainHttpOnlyToTheLoopbackNames) {
+    struct Case {
+        const char* url;
+        bool allowed;
+    };
+    const Case cases[] = {
+        {"https://cdn.example/promo/bundle.json", true},
+        {"HTTPS://CDN.EXAMPLE/a", true},
+        {"https://127.0.0.1:8443/a", true},
+        {"http://127.0.0.1/a", true},
+        {"http://127.0.0.1:49152/promo/bundle.json?v=2#top", true},
+        {"http://localhost:8080/a", true},
+        {"HTTP://LocalHost/a", true},
+        {"http://[::1]:8080/a", true},
+        {"http://cdn.example/promo/bundle.json", false},
+        {"http://192.168.1.10/a", false},
+        {"http://0.0.0.0:8080/a", false},
+        {"http://127.0.0.1.cdn.example/a", false},
+        {"http://localhost.cdn.example/a", false},
+        {"http://127.0.0.1@cdn.example/a", false},
+        {"http://127.0.0.1:80@cdn.example/a", false},
+        {"http://cdn.example/127.0.0.1", false},
+        {"http://cdn.example#@127.0.0.1/", false},
+        {"http://cdn.example?host=localhost", false},
+        {"ftp://127.0.0.1/a", false},
+        {"file:///etc/passwd", false},
+        {"//127.0.0.1/a", false},
+        {"127.0.0.1/a", false},
+        {"localhost", false},
+        {"https://", false},
+        {"", false},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(engine::IsHttpsOrLoopbackUrl(c.url), c.allowed) << c.url;
+    EXPECT_FALSE(engine::IsHttpsOrLoopbackUrl(std::string_view("http://127.0.0.1\0.cdn.example/", 30)));
+}
+
 } // namespace

@@ -10,6 +10,7 @@
 #include "engine/core/Reflection.h"
 #include "engine/core/World.h"
 #include "engine/device/Device.h"
+#include "engine/net/Http.h"
 #include "engine/prefs/PlayerPrefs.h"
 #include "engine/render/Renderer.h"
 #include "engine/settings/Settings.h"
@@ -37,7 +38,18 @@ void LoadBundle::Start() {
     CheckAndShow().Forget();
 }
 
+bool LoadBundle::BundleAddressAllowed() const {
+    if (urlBundle.empty()) return false; // offline
+    // The bundle decides what the menu shows, so it must not be open to change on the way; plain
+    // http is for the local test server only. Its pictures are beside it, on the same scheme.
+    if (engine::IsHttpsOrLoopbackUrl(urlBundle)) return true;
+    engine::Log::Error("LoadBundle: refused the promotion bundle address '" + urlBundle.substr(0, 200) +
+                       "': https only (plain http only to 127.0.0.1, [::1] or localhost)");
+    return false;
+}
+
 engine::Task<void> LoadBundle::CheckAndShow() {
+    if (!BundleAddressAllowed()) co_return;
     std::optional<std::string> json = co_await CallApi::GetWebContent(urlChecking);
     if (!json) co_return;
     std::optional<BundleModel> model = BundleModel::FromJson(*json);
@@ -52,6 +64,7 @@ engine::Task<void> LoadBundle::CheckAndShow() {
 }
 
 engine::Task<void> LoadBundle::GetAssetBundle(BundleModel data) {
+    if (!BundleAddressAllowed()) co_return;
     engine::HttpResponse response = co_await CallApi::GetText(urlBundle, {}, MAX_BUNDLE_BYTES);
     if (!response.Ok()) {
         engine::Log::Error("LoadBundle: promotion bundle download failed: " + response.errorText);

@@ -2,7 +2,8 @@
 // The downloadable promotion panel: a small remote document says whether a new promotion bundle is
 // on offer; a bundle this device has not shown yet is downloaded and its card shown once, and its
 // id is remembered. Bundles are data only (a manifest and pictures) and may use only the UI
-// component types listed in LoadBundle.cpp.
+// component types listed in LoadBundle.cpp. The bundle comes over https only (plain http only from
+// a loopback host); another address is refused with an error and nothing is fetched.
 #include "engine/core/Component.h"
 #include "engine/core/Object.h"
 #include "engine/core/Transform.h"
@@ -28,5 +29,7 @@ public:
     engine::Task<void> GetAssetBundle(BundleModel data);
 
 private:
+    // Logs a refused address once for each promotion that would have used it.
+    bool BundleAddressAllowed() const;
     engine::Task<void> CheckAndShow();
 };

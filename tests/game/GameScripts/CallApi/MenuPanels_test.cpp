@@ -2,6 +2,7 @@
 // panel, the maintenance panel and the promotion panel; in every case the menu still starts a
 // mission.
 #include "../../GameTestFolder.h"
+#include "RemoteContent.h"
 #include "RemoteServer.h"
 
 #include "GameScripts/General/Notification.h"
@@ -22,8 +23,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
-#include <fstream>
-#include <iterator>
+#include <functional>
 #include <string>
 #include <thread>
 #include <vector>
@@ -57,6 +57,15 @@ struct MenuOnline {
             world.Step(1.0f / 60);
             std::this_thread::sleep_for(std::chrono::milliseconds(2));
         }
+    }
+    // Frames as Settle's until `done`, for at most 20 s.
+    bool SettleUntil(const std::function<bool()>& done) {
+        const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+        while (!done()) {
+            if (std::chrono::steady_clock::now() > end) return false;
+            Settle(1);
+        }
+        return true;
     }
     // Also below inactive objects: "Canvas/..." is looked up from the canvas down.
     engine::GameObject* At(const std::string& path) {
@@ -152,12 +161,9 @@ TEST(MenuPanels, BrokenAndMissingDocumentsLeaveTheMenuUsable) {
 }
 
 TEST(MenuPanels, TheHouseAdsCardShowsItsGameAndItsCloseButtonDismissesIt) {
-    std::ifstream in(std::string(RRS_TEST_DIR) + "/../../../engine/net/data/two-colours.jpg",
-                     std::ios::binary);
-    const std::string picture((std::istreambuf_iterator<char>(in)), {});
-    ASSERT_FALSE(picture.empty());
+    ASSERT_FALSE(Picture().empty());
     RemoteServer server;
-    server.Serve("/pic.jpg", picture, 200, "image/jpeg");
+    server.Serve("/pic.jpg", Picture(), 200, "image/jpeg");
     server.Serve("/games", R"({"TesmarAds": [{"ImgUrl": ")" + server.Url("/pic.jpg") +
                                R"(", "PlayUrl": "https://store.example/game"}]})");
     MenuOnline menu(nlohmann::json{{"house_ads_list_url", server.Url("/games")}});
@@ -175,5 +181,129 @@ TEST(MenuPanels, OfflineTheHouseAdsCardStaysHidden) {
     EXPECT_FALSE(menu.Shown("Canvas/HouseAds/Card"));
     EXPECT_TRUE(menu.At("Canvas/HouseAds") != nullptr);
 }
+
+// A fetch the menu must shrug off: it gives up (and says so once), shows nothing, writes no key, and
+// the menu still plays.
+struct Failure {
+    const char* name;
+    std::function<void(RemoteServer&)> serve;
+    std::function<nlohmann::json(RemoteServer&)> remote; // the remote.* settings
+    // What showing the content would store: an id, or a picture's address by its path here.
+    const char* key;
+    engine::LogType logType;
+    const char* logged;
+};
+
+class MenuFailures : public testing::TestWithParam<Failure> {};
+
+TEST_P(MenuFailures, ShowNothingWriteNoKeyAndLeaveTheMenuPlayable) {
+    const Failure& c = GetParam();
+    RemoteServer server;
+    c.serve(server);
+    engine::LogCapture log;
+    MenuOnline menu(c.remote(server));
+    ASSERT_TRUE(menu.SettleUntil([&] { return log.Count(c.logType, c.logged) > 0; })) << c.logged;
+    menu.Settle(20);
+    EXPECT_EQ(log.Count(c.logType, c.logged), 1);
+    EXPECT_EQ(menu.Notice(), Notification::NO_NOTICE_TEXT);
+    EXPECT_FALSE(menu.Shown("Canvas/Notification/PnlMaintainGame"));
+    EXPECT_FALSE(menu.Shown("Canvas/HouseAds/Card"));
+    EXPECT_EQ(menu.At("Canvas/PromotionPanel")->transform().childCount(), 0);
+    if (c.key) {
+        EXPECT_FALSE(engine::PlayerPrefs::HasKey(c.key[0] == '/' ? server.Url(c.key) : c.key));
+    }
+    menu.ExpectPlayable();
+}
+
+// Stalled routes answer after the test; the timeout is short only where a row says so.
+constexpr auto STALLED = std::chrono::seconds(60);
+constexpr double SHORT_TIMEOUT_S = 1.0;
+
+void Promotion(RemoteServer& s, const char* id, const std::string& picture = "card.jpg") {
+    s.Serve("/check", std::string(R"({"isNewBundle":true,"id":")") + id + R"("})");
+    s.Serve("/promo/bundle.json", Manifest("MyAdsBundle", picture));
+    s.Serve("/promo/card.jpg", Picture(), 200, "image/jpeg");
+}
+
+nlohmann::json PromotionAt(RemoteServer& s, double timeout = CallApi::DEFAULT_TIMEOUT_SECONDS) {
+    return {{"house_ads_check_url", s.Url("/check")},
+            {"promotion_bundle_url", s.Url("/promo/bundle.json")},
+            {"timeout_s", timeout}};
+}
+
+void HouseAds(RemoteServer& s) {
+    s.Serve("/games", R"({"TesmarAds": [{"ImgUrl": ")" + s.Url("/pic.png") +
+                          R"(", "PlayUrl": "https://store.example/game"}]})");
+}
+
+nlohmann::json HouseAdsAt(RemoteServer& s, double timeout = CallApi::DEFAULT_TIMEOUT_SECONDS) {
+    return {{"house_ads_list_url", s.Url("/games")}, {"timeout_s", timeout}};
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    MenuPanels, MenuFailures,
+    testing::Values(
+        Failure{"NoticeTimedOut", [](RemoteServer& s) { s.ServeSlow("/notice", STALLED); },
+                [](RemoteServer& s) {
+                    return nlohmann::json{{"notice_url", s.Url("/notice")}, {"timeout_s", SHORT_TIMEOUT_S}};
+                },
+                nullptr, engine::LogType::Warning, "/notice failed (Timeout)"},
+        Failure{"BundleTimedOut",
+                [](RemoteServer& s) {
+                    Promotion(s, "promo-late");
+                    s.ServeSlow("/promo/bundle.json", STALLED, Manifest());
+                },
+                [](RemoteServer& s) { return PromotionAt(s, SHORT_TIMEOUT_S); }, "promo-late",
+                engine::LogType::Error, "promotion bundle download failed"},
+        Failure{"OversizeBundle",
+                [](RemoteServer& s) {
+                    Promotion(s, "promo-big");
+                    s.Serve("/promo/bundle.json", std::string(LoadBundle::MAX_BUNDLE_BYTES + 1, ' '));
+                },
+                [](RemoteServer& s) { return PromotionAt(s); }, "promo-big", engine::LogType::Error,
+                "promotion bundle download failed"},
+        Failure{"OversizeBundlePicture",
+                [](RemoteServer& s) {
+                    Promotion(s, "promo-heavy", "card.png");
+                    s.Serve("/promo/card.png", OversizePicture(), 200, "image/png");
+                },
+                [](RemoteServer& s) { return PromotionAt(s); }, "promo-heavy", engine::LogType::Error,
+                "promotion picture card.png failed"},
+        Failure{"TooWideBundlePicture",
+                [](RemoteServer& s) {
+                    Promotion(s, "promo-wide", "card.png");
+                    s.Serve("/promo/card.png", Strip("2049x1"), 200, "image/png");
+                },
+                [](RemoteServer& s) { return PromotionAt(s); }, "promo-wide", engine::LogType::Error,
+                "promotion picture card.png failed"},
+        Failure{"PlainHttpBundle", [](RemoteServer& s) { Promotion(s, "promo-plain"); },
+                [](RemoteServer& s) {
+                    nlohmann::json remote = PromotionAt(s);
+                    remote["promotion_bundle_url"] = "http://promo.invalid/bundle.json";
+                    return remote;
+                },
+                "promo-plain", engine::LogType::Error, "refused the promotion bundle address"},
+        Failure{"HouseAdsPictureTimedOut",
+                [](RemoteServer& s) {
+                    HouseAds(s);
+                    s.ServeSlow("/pic.png", STALLED, Strip("2048x1"), "image/png");
+                },
+                [](RemoteServer& s) { return HouseAdsAt(s, SHORT_TIMEOUT_S); }, "/pic.png",
+                engine::LogType::Warning, "/pic.png failed (Timeout)"},
+        Failure{"OversizeHouseAdsPicture",
+                [](RemoteServer& s) {
+                    HouseAds(s);
+                    s.Serve("/pic.png", OversizePicture(), 200, "image/png");
+                },
+                [](RemoteServer& s) { return HouseAdsAt(s); }, "/pic.png", engine::LogType::Warning,
+                "/pic.png failed (TooLarge)"},
+        Failure{"TooTallHouseAdsPicture",
+                [](RemoteServer& s) {
+                    HouseAds(s);
+                    s.Serve("/pic.png", Strip("1x2049"), 200, "image/png");
+                },
+                [](RemoteServer& s) { return HouseAdsAt(s); }, "/pic.png", engine::LogType::Warning,
+                "larger than 2048 pixels a side"}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 } // namespace

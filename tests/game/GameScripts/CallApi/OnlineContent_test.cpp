@@ -2,6 +2,7 @@
 // promotion bundle, for every document shape and failure, and names from the network that must not
 // reach the game's own stored keys.
 #include "GameScripts/CallApi/CallApi.h"
+#include "GameScripts/CallApi/NotificationModel.h"
 #include "GameScripts/CallApi/RemoteKeys.h"
 #include "GameScripts/General/Notification.h"
 #include "GameScripts/Menu/Adsbundle/LoadBundle.h"
@@ -9,13 +10,16 @@
 #include "GameScripts/Menu/Controller/TesmarGamesAds.h"
 
 #include "../../GameTestFolder.h"
+#include "RemoteContent.h"
 #include "RemoteServer.h"
 
 #include "engine/core/Log.h"
 #include "engine/core/Random.h"
+#include "engine/core/Template.h"
 #include "engine/core/World.h"
 #include "engine/device/Device.h"
 #include "engine/prefs/PlayerPrefs.h"
+#include "engine/settings/Settings.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/CanvasGroup.h"
 #include "engine/ui/Image.h"
@@ -25,25 +29,16 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
-#include <fstream>
 #include <functional>
-#include <iterator>
 #include <thread>
 
 using namespace std::chrono_literals;
 
 namespace {
 
-std::string ReadFile(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), {});
-}
-
-std::string Picture() {
-    static const std::string bytes =
-        ReadFile(std::string(RRS_TEST_DIR) + "/../../../engine/net/data/two-colours.jpg");
-    return bytes;
-}
+// Short enough for a test, far below the slow routes' delay.
+constexpr double SHORT_TIMEOUT_S = 0.5;
+constexpr auto STALLED = std::chrono::seconds(60);
 
 class Online : public testing::Test {
 protected:
@@ -51,9 +46,11 @@ protected:
     RemoteServer server;
     engine::World world;
     std::vector<std::string> opened;
+    engine::Settings saved = engine::Settings::Main();
 
     void SetUp() override {
         ASSERT_FALSE(Picture().empty());
+        ASSERT_FALSE(Strip("2049x1").empty());
         engine::Device::Main().SetLauncher([this](const std::vector<std::string>& argv) {
             opened.push_back(argv.back());
             return true;
@@ -62,6 +59,12 @@ protected:
     void TearDown() override {
         engine::Device::Main().SetLauncher({});
         engine::Random::SetSource({});
+        engine::Settings::SetMain(saved);
+    }
+    void ShortTimeout(double seconds = SHORT_TIMEOUT_S) {
+        engine::Settings s = engine::Settings::Main();
+        s.Merge({{"remote", {{"timeout_s", seconds}}}});
+        engine::Settings::SetMain(s);
     }
     // Frames with a short real pause, until `done` or 10 s.
     bool FramesUntil(const std::function<bool()>& done) {
@@ -102,6 +105,7 @@ TEST_F(Online, WebContentSendsTheAcceptHeaderAndReturnsTheBody) {
 struct FailureCase {
     const char* name;
     std::function<std::string(RemoteServer&)> url;
+    bool shortTimeout = false;
 };
 
 class WebContentFailures : public Online, public testing::WithParamInterface<FailureCase> {};
@@ -109,6 +113,8 @@ class WebContentFailures : public Online, public testing::WithParamInterface<Fai
 TEST_P(WebContentFailures, AreNoDocument) {
     server.Serve("/error", "{}", 500);
     server.Serve("/huge", std::string(CallApi::MAX_DOCUMENT_BYTES + 1, 'x'));
+    server.ServeSlow("/stalled", STALLED);
+    if (GetParam().shortTimeout) ShortTimeout();
     std::optional<std::string> got = "unset";
     bool done = false;
     auto fetch = [&]() -> engine::Task<void> {
@@ -128,8 +134,73 @@ INSTANTIATE_TEST_SUITE_P(
                     FailureCase{"NotAnAddress",
                                 [](RemoteServer&) { return std::string("file:///etc/passwd"); }},
                     FailureCase{"Empty", [](RemoteServer&) { return std::string(); }},
-                    FailureCase{"Oversize", [](RemoteServer& s) { return s.Url("/huge"); }}),
+                    FailureCase{"Oversize", [](RemoteServer& s) { return s.Url("/huge"); }},
+                    // Ends within FramesUntil's 10 s only if the setting, not the 15 s default, applies.
+                    FailureCase{"TimedOut", [](RemoteServer& s) { return s.Url("/stalled"); }, true}),
     [](const auto& info) { return std::string(info.param.name); });
+
+struct PictureCase {
+    const char* name;
+    std::function<void(RemoteServer&)> serve; // at "/pic"
+    int width;                                // 0: refused
+};
+
+class Pictures : public Online, public testing::WithParamInterface<PictureCase> {};
+
+TEST_P(Pictures, AreTakenUpTo2048PixelsASideAndEightMebibytes) {
+    const PictureCase c = GetParam();
+    c.serve(server);
+    ShortTimeout();
+    engine::LogCapture log;
+    std::optional<engine::HttpImage> got;
+    auto fetch = [&]() -> engine::Task<void> { got = co_await CallApi::GetPicture(server.Url("/pic")); };
+    auto task = fetch();
+    ASSERT_TRUE(FramesUntil([&] { return got.has_value(); }));
+    EXPECT_EQ(got->Ok(), c.width > 0) << got->errorText;
+    EXPECT_EQ(got->image.width, c.width);
+    EXPECT_EQ(got->image.rgba.empty(), c.width == 0);
+    EXPECT_EQ(log.Count(engine::LogType::Warning, server.Url("/pic")), c.width > 0 ? 0 : 1)
+        << "a refused picture is logged once, with its address";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    CallApi, Pictures,
+    testing::Values(
+        PictureCase{"LongestSide",
+                    [](RemoteServer& s) { s.Serve("/pic", Strip("2048x1"), 200, "image/png"); }, 2048},
+        PictureCase{"TooWide", [](RemoteServer& s) { s.Serve("/pic", Strip("2049x1"), 200, "image/png"); },
+                    0},
+        PictureCase{"TooTall", [](RemoteServer& s) { s.Serve("/pic", Strip("1x2049"), 200, "image/png"); },
+                    0},
+        PictureCase{"Oversize", [](RemoteServer& s) { s.Serve("/pic", OversizePicture(), 200, "image/png"); },
+                    0},
+        PictureCase{"TimedOut",
+                    [](RemoteServer& s) { s.ServeSlow("/pic", STALLED, Strip("2048x1"), "image/png"); }, 0}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST(CallApiTimeout, IsTheSettingWhenPositiveElseFifteenSeconds) {
+    const engine::Settings saved = engine::Settings::Main();
+    engine::Settings::SetMain(engine::Settings::Load(engine::AssetPath("settings.json")));
+    EXPECT_DOUBLE_EQ(CallApi::TimeoutSeconds(), 15.0) << "the shipped value";
+    struct Case {
+        nlohmann::json remote;
+        double seconds;
+        int warnings;
+    };
+    const Case cases[] = {
+        {{{"timeout_s", 0.25}}, 0.25, 0},  {{{"timeout_s", 40}}, 40.0, 0},
+        {nlohmann::json::object(), 15, 0}, {{{"timeout_s", 0}}, 15, 1},
+        {{{"timeout_s", -2}}, 15, 1},      {{{"timeout_s", "fast"}}, 15, 2}, // the type, then the value
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.remote.dump());
+        engine::Settings::SetMain(engine::Settings(nlohmann::json{{"remote", c.remote}}));
+        engine::LogCapture log;
+        EXPECT_NEAR(CallApi::TimeoutSeconds(), c.seconds, 1e-6);
+        EXPECT_EQ(log.Count(engine::LogType::Warning), c.warnings);
+    }
+    engine::Settings::SetMain(saved);
+}
 
 // ---- Notification
 
@@ -337,15 +408,6 @@ INSTANTIATE_TEST_SUITE_P(
 
 // ---- Promotion bundle
 
-std::string Manifest(const std::string& cardType = "MyAdsBundle") {
-    return R"({"format":1,
-      "objects":{"MyAdsBundle":{"name":"PromoCard","components":[{"type":"RectTransform"},{"type":")" +
-           cardType +
-           R"("}],
-        "children":[{"name":"Picture","components":[{"type":"RectTransform"},{"type":"Image"}]}]}},
-      "images":{"MyAdsBundle":{"Picture":"card.jpg"}}})";
-}
-
 struct Promo {
     engine::GameObject& panel;
     LoadBundle& loader;
@@ -439,6 +501,82 @@ INSTANTIATE_TEST_SUITE_P(
         BundleRefusal{"NoCard", R"({"id":"x4","isNewBundle":true})",
                       R"({"format":1,"objects":{"Other":{"name":"C"}}})", "x4"},
         BundleRefusal{"MalformedCheck", R"({"id":"x5","isNewBundle":tru)", Manifest(), "x5"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+enum class Outcome { Shown, TriedAndFailed, Refused };
+
+struct BundleAddress {
+    const char* name;
+    std::function<std::string(RemoteServer&)> url; // of the bundle
+    Outcome outcome;
+};
+
+class BundleAddresses : public Online, public testing::WithParamInterface<BundleAddress> {};
+
+TEST_P(BundleAddresses, AreHttpsOrPlainHttpFromALoopbackHost) {
+    const BundleAddress c = GetParam();
+    server.Serve("/check", R"({"id":"summer-2027","isNewBundle":true})");
+    server.Serve("/promo/bundle.json", Manifest());
+    server.Serve("/promo/card.jpg", Picture(), 200, "image/jpeg");
+    ShortTimeout(3.0); // the https row's host does not exist
+    engine::LogCapture log;
+    Promo promo = MakePromo(world, server);
+    promo.loader.urlBundle = c.url(server);
+    ASSERT_TRUE(FramesUntil([&] {
+        return promo.panel.transform().childCount() > 0 ||
+               log.Count(engine::LogType::Error, "LoadBundle:") > 0;
+    }));
+    Settle();
+    const bool shown = c.outcome == Outcome::Shown, refused = c.outcome == Outcome::Refused;
+    EXPECT_EQ(promo.panel.transform().childCount(), shown ? 1 : 0);
+    EXPECT_EQ(engine::PlayerPrefs::HasKey("summer-2027"), shown);
+    EXPECT_EQ(log.Count(engine::LogType::Error, "refused the promotion bundle address"), refused ? 1 : 0);
+    EXPECT_EQ(log.Count(engine::LogType::Error, "download failed"),
+              c.outcome == Outcome::TriedAndFailed ? 1 : 0);
+    EXPECT_EQ(server.Hits("/check"), refused ? 0 : 1) << "a refused bundle is not even looked for";
+    EXPECT_EQ(server.Hits("/promo/bundle.json"), shown ? 1 : 0);
+    if (!refused) return;
+    // Asked directly, the loader refuses as well.
+    auto again = promo.loader.GetAssetBundle(BundleModel{"summer-2027", true, ""});
+    Settle();
+    EXPECT_EQ(log.Count(engine::LogType::Error, "refused the promotion bundle address"), 2);
+    EXPECT_EQ(server.Hits("/promo/bundle.json"), 0);
+    EXPECT_EQ(promo.panel.transform().childCount(), 0);
+    EXPECT_FALSE(engine::PlayerPrefs::HasKey("summer-2027"));
+}
+
+// "/promo/bundle.json" on the local server under another spelling of its address.
+std::function<std::string(RemoteServer&)> Local(std::string scheme, std::string host) {
+    return [=](RemoteServer& s) {
+        const std::string url = s.Url("/promo/bundle.json");
+        return scheme + "://" + host + url.substr(url.rfind(':'));
+    };
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    LoadBundle, BundleAddresses,
+    testing::Values(
+        BundleAddress{"LoopbackHttp", [](RemoteServer& s) { return s.Url("/promo/bundle.json"); },
+                      Outcome::Shown},
+        BundleAddress{"LocalhostHttp", Local("http", "localhost"), Outcome::Shown},
+        BundleAddress{"CapitalSchemeAndHost", Local("HTTP", "LOCALHOST"), Outcome::Shown},
+        BundleAddress{"Https", [](RemoteServer&) { return std::string("https://promo.invalid/bundle.json"); },
+                      Outcome::TriedAndFailed},
+        BundleAddress{"RemoteHttp",
+                      [](RemoteServer&) { return std::string("http://promo.invalid/bundle.json"); },
+                      Outcome::Refused},
+        // Reaches the local server on Linux, but is not a loopback name.
+        BundleAddress{"AnyAddressHttp", Local("http", "0.0.0.0"), Outcome::Refused},
+        BundleAddress{
+            "LoopbackAsUserName",
+            [](RemoteServer&) { return std::string("http://127.0.0.1@promo.invalid/promo/bundle.json"); },
+            Outcome::Refused},
+        BundleAddress{"LoopbackLookalike", Local("http", "127.0.0.1.promo.invalid"), Outcome::Refused},
+        BundleAddress{"OtherScheme", Local("ftp", "127.0.0.1"), Outcome::Refused},
+        BundleAddress{
+            "NoScheme",
+            [](RemoteServer& s) { return s.Url("/promo/bundle.json").substr(std::string("http://").size()); },
+            Outcome::Refused}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(RemoteKeys, RefuseEveryKindOfGameKey) {

@@ -1,10 +1,10 @@
 #pragma once
-// A local HTTP server for the online-content tests: serves fixed bodies by path, with statuses and
-// a count of the requests each path received.
+// A local HTTP server for the online-content tests: serves fixed bodies by path, with statuses,
+// slow answers and a count of the requests each path received.
 #include <httplib.h>
 
-#include <atomic>
 #include <chrono>
+#include <condition_variable>
 #include <map>
 #include <mutex>
 #include <string>
@@ -14,7 +14,7 @@ class RemoteServer {
 public:
     RemoteServer() {
         server.Get(".*", [this](const httplib::Request& req, httplib::Response& res) {
-            std::lock_guard lock(mutex);
+            std::unique_lock lock(mutex);
             ++hits[req.path];
             lastAccept[req.path] = req.get_header_value("Accept");
             auto it = routes.find(req.path);
@@ -22,8 +22,13 @@ public:
                 res.status = 404;
                 return;
             }
-            res.status = it->second.status;
-            res.set_content(it->second.body, it->second.type);
+            const Route route = it->second;
+            if (released.wait_for(lock, route.delay, [this] { return stopping; })) {
+                res.status = 503; // stopped while a client was still waiting
+                return;
+            }
+            res.status = route.status;
+            res.set_content(route.body, route.type);
         });
         port = server.bind_to_any_port("127.0.0.1");
         thread = std::thread([this] { server.listen_after_bind(); });
@@ -31,6 +36,11 @@ public:
             std::this_thread::sleep_for(std::chrono::milliseconds(1));
     }
     ~RemoteServer() {
+        {
+            std::lock_guard lock(mutex);
+            stopping = true;
+        }
+        released.notify_all();
         server.stop();
         thread.join();
     }
@@ -38,6 +48,12 @@ public:
                std::string type = "application/json") {
         std::lock_guard lock(mutex);
         routes[path] = {status, std::move(body), std::move(type)};
+    }
+    // Answers `path` only after `delay`, or never when the server stops first (a stalled host).
+    void ServeSlow(const std::string& path, std::chrono::milliseconds delay, std::string body = "{}",
+                   std::string type = "application/json") {
+        std::lock_guard lock(mutex);
+        routes[path] = {200, std::move(body), std::move(type), delay};
     }
     int Hits(const std::string& path) {
         std::lock_guard lock(mutex);
@@ -57,11 +73,14 @@ private:
     struct Route {
         int status = 200;
         std::string body, type;
+        std::chrono::milliseconds delay{0};
     };
     httplib::Server server;
     int port = 0;
     std::thread thread;
     std::mutex mutex;
+    std::condition_variable released;
+    bool stopping = false;
     std::map<std::string, Route> routes;
     std::map<std::string, int> hits;
     std::map<std::string, std::string> lastAccept;
