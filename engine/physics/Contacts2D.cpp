@@ -112,13 +112,26 @@ bool Physics2D::Impl::ReceiverOk(const GameObject& go) const {
     return true;
 }
 
+// Worked out once per type: a dynamic_cast per component per step was most of the cost of
+// tracking contacts.
+bool Physics2D::Impl::ReceiverType(const Component& c) const {
+    const std::type_info* type = &typeid(c);
+    auto& slot = recentReceiverTypes[(reinterpret_cast<uintptr_t>(type) >> 4) % recentReceiverTypes.size()];
+    if (slot.first == type) return slot.second;
+    auto it = receiverTypes.find(type);
+    if (it == receiverTypes.end()) {
+        auto* b = dynamic_cast<const Behaviour*>(&c);
+        it = receiverTypes.emplace(type, b && !IsPhysicsComponent(b)).first;
+    }
+    slot = {type, it->second};
+    return it->second;
+}
+
 bool Physics2D::Impl::HasReceivers(const ColliderState& cs) const {
     auto any = [this](const GameObject& g) {
         if (!ReceiverOk(g)) return false;
-        for (auto& c : g.Components()) {
-            auto* b = dynamic_cast<const Behaviour*>(c.get());
-            if (b && !b->IsDestroyRequested() && !IsPhysicsComponent(b)) return true;
-        }
+        for (auto& c : g.Components())
+            if (!c->IsDestroyRequested() && ReceiverType(*c)) return true;
         return false;
     };
     const GameObject& own = cs.collider->gameObject();
@@ -223,7 +236,7 @@ void Physics2D::Impl::UpdateContacts() {
         ColliderState* x = StateOf(c->GetFixtureA());
         ColliderState* y = StateOf(c->GetFixtureB());
         if (!x || !y || x == y || !x->live || !y->live) continue;
-        Touch t;
+        Touch& t = touching.emplace_back(); // built in place: a copy of it stalled on the stores
         t.flipped = x->id > y->id;
         t.pair.ca = t.flipped ? y : x;
         t.pair.cb = t.flipped ? x : y;
@@ -231,7 +244,6 @@ void Physics2D::Impl::UpdateContacts() {
         t.pair.b = t.pair.cb->id;
         t.pair.trigger = x->trigger || y->trigger;
         t.contact = c;
-        touching.push_back(t);
     }
     CollectOwnOverlaps();
     std::sort(touching.begin(), touching.end(),
@@ -391,10 +403,9 @@ void Physics2D::Impl::DeliverSide(const ContactEvent& e, bool sideA) {
     for (GameObject* g : objects) {
         if (!g || !ReceiverOk(*g)) continue;
         receivers.clear();
-        for (auto& c : g->Components()) {
-            auto* b = dynamic_cast<Behaviour*>(c.get());
-            if (b && !b->IsDestroyRequested() && !IsPhysicsComponent(b)) receivers.emplace_back(b);
-        }
+        for (auto& c : g->Components())
+            if (!c->IsDestroyRequested() && ReceiverType(*c))
+                receivers.emplace_back(static_cast<Behaviour*>(c.get()));
         Ref<GameObject> keep(g);
         for (size_t k = 0; k < receivers.size(); ++k) {
             Behaviour* b = receivers[k].Get();

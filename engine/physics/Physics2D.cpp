@@ -61,11 +61,28 @@ int LayerFromJson(const Json& j) {
 
 // ---- module ------------------------------------------------------------------------------------
 
+namespace {
+// Every query asks for the module; this spares the World's map lookup. A module clears it when it
+// goes, so it never names a module that is gone (or another World's).
+World* lastWorld = nullptr;
+Physics2D* lastModule = nullptr;
+} // namespace
+
 Physics2D::Physics2D() : implPtr(std::make_unique<Impl>()) {}
-Physics2D::~Physics2D() = default;
+Physics2D::~Physics2D() {
+    if (lastModule == this) {
+        lastModule = nullptr;
+        lastWorld = nullptr;
+    }
+}
 
 Physics2D& Physics2D::Get() {
-    return World::Get().GetOrAddModule<Physics2D>();
+    World& world = World::Get();
+    if (&world == lastWorld) return *lastModule;
+    Physics2D& module = world.GetOrAddModule<Physics2D>();
+    lastWorld = &world;
+    lastModule = &module;
+    return module;
 }
 
 void Physics2D::OnInput() {
@@ -466,18 +483,32 @@ void Physics2D::Impl::ApplyMoves(BodyState& st, float h) {
 }
 
 void Physics2D::Impl::WriteBack(BodyState& st) {
-    Transform& t = st.transform();
+    GameObject& go = st.gameObject();
+    Transform& t = go.transform();
+    const b2Vec2 p = st.body->GetPosition();
+    const Vector3 cur = t.position();
+    const float deg = st.body->GetAngle() * RAD2DEG;
+    const bool move = cur.x != p.x || cur.y != p.y;
+    const bool turn = t.rotation() != deg;
+    const uint64_t before = t.Version();
+    if (!move && !turn) {
+        st.syncedVersion = before;
+        return;
+    }
+    // A collider on the body's own object shares its transform.
+    auto versionOf = [&go](const ColliderState* cs, uint64_t own) {
+        const GameObject& cg = cs->collider->gameObject();
+        return &cg == &go ? own : cg.transform().Version();
+    };
     for (auto* cs : st.colliders)
-        cs->cleanBeforeWrite = cs->builtVersion == cs->collider->transform().Version();
-    b2Vec2 p = st.body->GetPosition();
-    Vector3 cur = t.position();
-    if (cur.x != p.x || cur.y != p.y) t.SetPosition({p.x, p.y, cur.z});
-    float deg = st.body->GetAngle() * RAD2DEG;
-    if (t.rotation() != deg) t.SetRotation(deg);
-    st.syncedVersion = t.Version();
+        cs->cleanBeforeWrite = cs->builtVersion == versionOf(cs, before);
+    if (move) t.SetPosition({p.x, p.y, cur.z});
+    if (turn) t.SetRotation(deg);
+    const uint64_t after = t.Version();
+    st.syncedVersion = after;
     // Moving the body's object moves its colliders' transforms with it; their shapes still fit.
     for (auto* cs : st.colliders)
-        if (cs->cleanBeforeWrite) cs->builtVersion = cs->collider->transform().Version();
+        if (cs->cleanBeforeWrite) cs->builtVersion = versionOf(cs, after);
 }
 
 // ---- Impl: colliders ---------------------------------------------------------------------------
@@ -789,7 +820,7 @@ void Physics2D::Impl::Sync() {
             Refilter(cs);
             WakeAround(cs);
         }
-        uint64_t v = cs.collider->transform().Version();
+        uint64_t v = go.transform().Version();
         if (v != cs.builtVersion) {
             Affine2D m = ToBody(cs);
             if (Near(m, cs.builtToBody))

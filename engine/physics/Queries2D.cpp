@@ -1,6 +1,6 @@
 // Ray casts and overlap queries. Box2D's ray cast does not report a shape the ray starts in, and
-// asserts on a zero-length ray, so every cast first tests the origin as a point; a cast of no
-// length is only that point test.
+// asserts on a zero-length ray, so every cast also tests the origin as a point (in the same walk of
+// the tree); a cast of no length is only that point test.
 #include "engine/core/Log.h"
 #include "engine/physics/Collider2D.h"
 #include "engine/physics/RaycastHit2D.h"
@@ -8,6 +8,7 @@
 #include "engine/physics/internal/PhysicsInternal.h"
 
 #include <algorithm>
+#include <limits>
 
 namespace engine {
 
@@ -21,20 +22,16 @@ Physics2D::Impl& QueryImpl() {
     return im;
 }
 
-template <class F> struct RayCallback final : b2RayCastCallback {
-    F fn;
-    explicit RayCallback(F f) : fn(std::move(f)) {}
-    float ReportFixture(b2Fixture* f, const b2Vec2& point, const b2Vec2& normal, float fraction) override {
-        return fn(f, point, normal, fraction);
-    }
-};
-
-// Colliders containing the point, each once.
-void PointHits(Physics2D::Impl& im, b2Vec2 p, int mask, std::vector<ColliderState*>& out) {
+b2AABB PointBox(b2Vec2 p) {
     b2AABB box;
     box.lowerBound = p - b2Vec2(1e-4f, 1e-4f);
     box.upperBound = p + b2Vec2(1e-4f, 1e-4f);
-    QueryAABB(im.world, box, [&](b2Fixture* f) {
+    return box;
+}
+
+// Colliders containing the point, each once.
+void PointHits(Physics2D::Impl& im, b2Vec2 p, int mask, std::vector<ColliderState*>& out) {
+    QueryAABB(im.world, PointBox(p), [&](b2Fixture* f) {
         ColliderState* cs = Physics2D::Impl::StateOf(f);
         if (!im.Accept(cs, mask)) return true;
         if (std::find(out.begin(), out.end(), cs) != out.end()) return true;
@@ -47,6 +44,73 @@ void SortById(std::vector<ColliderState*>& v) {
     std::sort(v.begin(), v.end(),
               [](const ColliderState* x, const ColliderState* y) { return x->id < y->id; });
 }
+
+// One walk of Box2D's tree along the ray finds both the shapes the ray starts in and the ones it
+// hits: the ray's box always holds its start, so every shape holding the origin is visited however
+// far the walk has clipped the ray. The hits are worked out as Box2D's own world ray cast does.
+struct CastWalk {
+    Physics2D::Impl& im;
+    const b2BroadPhase& broadPhase;
+    b2AABB originBox; // the box a point query would use
+    b2Vec2 origin;
+    int mask;
+    bool all;
+    std::vector<ColliderState*>& inside;
+    std::vector<RawHit>& hits; // every collider's nearest, when `all`
+    float dist = 0;
+    ColliderState* best = nullptr; // the nearest, otherwise
+    b2Vec2 bestNormal{0, 0};
+    float bestFraction = 2;
+    bool rayDone = false; // the nearest hit is settled (or no longer matters); only the origin is left
+
+    // Box2D stops the walk on 0; this keeps it going along the origin alone.
+    static constexpr float ORIGIN_ONLY = std::numeric_limits<float>::min();
+
+    float RayCastCallback(const b2RayCastInput& input, int32 proxyId) {
+        auto* proxy = static_cast<const b2FixtureProxy*>(broadPhase.GetUserData(proxyId));
+        b2Fixture* f = proxy->fixture;
+        if (b2TestOverlap(broadPhase.GetFatAABB(proxyId), originBox)) TestOrigin(f);
+        if (rayDone) return ORIGIN_ONLY;
+        b2RayCastOutput output;
+        if (!f->RayCast(&output, input, proxy->childIndex)) return input.maxFraction;
+        return Hit(f, input, output);
+    }
+
+    // Out of line, so that the walk itself keeps its registers.
+    [[gnu::noinline]] void TestOrigin(b2Fixture* f) {
+        ColliderState* cs = Physics2D::Impl::StateOf(f);
+        if (!im.Accept(cs, mask) || std::find(inside.begin(), inside.end(), cs) != inside.end() ||
+            !f->TestPoint(origin))
+            return;
+        inside.push_back(cs);
+        if (!all) rayDone = true; // a start inside wins over any hit
+    }
+
+    [[gnu::noinline]] float Hit(b2Fixture* f, const b2RayCastInput& input, const b2RayCastOutput& output) {
+        ColliderState* cs = Physics2D::Impl::StateOf(f);
+        if (!im.Accept(cs, mask)) return -1.0f;
+        const float fraction = output.fraction;
+        if (!all) {
+            if (fraction < bestFraction || (fraction == bestFraction && best && cs->id < best->id)) {
+                bestFraction = fraction;
+                best = cs;
+                bestNormal = output.normal;
+            }
+            if (fraction == 0.0f) rayDone = true;
+            return rayDone ? ORIGIN_ONLY : fraction;
+        }
+        const b2Vec2 point = (1.0f - fraction) * input.p1 + fraction * input.p2;
+        auto it = std::find_if(hits.begin(), hits.end(), [&](const RawHit& h) { return h.cs == cs; });
+        if (it == hits.end())
+            hits.push_back({cs, point, output.normal, fraction * dist});
+        else if (fraction * dist < it->distance)
+            *it = {cs, point, output.normal, fraction * dist};
+        return 1.0f;
+    }
+
+    // Its own function: inlined into Cast the walk lost registers to it.
+    [[gnu::noinline]] void Run(const b2RayCastInput& input) { broadPhase.RayCast(this, input); }
+};
 
 // The shared cast. `all` collects every collider once (nearest hit each); otherwise the nearest.
 // Returns false when the input was unusable.
@@ -62,40 +126,47 @@ bool Cast(Physics2D::Impl& im, Vector2 origin, Vector2 direction, float distance
     unitDirection = len > 1e-12f ? direction / len : Vector2{};
     castLength = pointOnly ? 0.0f : dist;
     b2Vec2 o = ToB2(origin);
+    b2Vec2 p2 = o + dist * ToB2(unitDirection);
     std::vector<ColliderState*>& inside = im.queryScratch;
     inside.clear();
-    PointHits(im, o, mask, inside);
-    SortById(inside);
-    for (ColliderState* cs : inside) {
-        hits.push_back({cs, o, ToB2(-unitDirection), 0});
-        if (!all) return true;
-    }
-    if (pointOnly) return true;
-    b2Vec2 p2 = o + dist * ToB2(unitDirection);
-    if (!p2.IsValid() || b2DistanceSquared(o, p2) <= 0) return true;
-    RawHit best;
-    float bestFraction = 2;
-    auto report = [&](b2Fixture* f, const b2Vec2& point, const b2Vec2& normal, float fraction) -> float {
-        ColliderState* cs = Physics2D::Impl::StateOf(f);
-        if (!im.Accept(cs, mask)) return -1.0f;
-        if (std::find(inside.begin(), inside.end(), cs) != inside.end()) return -1.0f;
-        if (!all) {
-            if (fraction < bestFraction || (fraction == bestFraction && best.cs && cs->id < best.cs->id)) {
-                bestFraction = fraction;
-                best = {cs, point, normal, fraction * dist};
-            }
-            return fraction;
+    auto addInside = [&] {
+        SortById(inside);
+        for (ColliderState* cs : inside) {
+            hits.push_back({cs, o, ToB2(-unitDirection), 0});
+            if (!all) return;
         }
-        auto it = std::find_if(hits.begin(), hits.end(), [&](const RawHit& h) { return h.cs == cs; });
-        if (it == hits.end())
-            hits.push_back({cs, point, normal, fraction * dist});
-        else if (fraction * dist < it->distance)
-            *it = {cs, point, normal, fraction * dist};
-        return 1.0f;
     };
-    RayCallback<decltype(report)> cb(report);
-    im.world.RayCast(&cb, o, p2);
-    if (!all && best.cs) hits.push_back(best);
+    if (pointOnly || !p2.IsValid() || b2DistanceSquared(o, p2) <= 0) {
+        PointHits(im, o, mask, inside);
+        addInside();
+        return true;
+    }
+    CastWalk walk{im, im.world.GetContactManager().m_broadPhase, PointBox(o), o, mask, all, inside, hits};
+    walk.dist = dist;
+    b2RayCastInput input;
+    input.p1 = o;
+    input.p2 = p2;
+    input.maxFraction = 1.0f;
+    walk.Run(input);
+    if (!inside.empty()) {
+        // Hits on a collider the ray starts in give way to its hit at the origin.
+        if (all)
+            hits.erase(std::remove_if(hits.begin(), hits.end(),
+                                      [&](const RawHit& h) {
+                                          return std::find(inside.begin(), inside.end(), h.cs) !=
+                                                 inside.end();
+                                      }),
+                       hits.end());
+        std::vector<RawHit> rayHits;
+        rayHits.swap(hits);
+        addInside();
+        hits.insert(hits.end(), rayHits.begin(), rayHits.end());
+        return true;
+    }
+    if (!all && walk.best) {
+        const float f = walk.bestFraction;
+        hits.push_back({walk.best, (1.0f - f) * input.p1 + f * input.p2, walk.bestNormal, f * dist});
+    }
     return true;
 }
 

@@ -17,6 +17,9 @@
 #include <cmath>
 #include <functional>
 #include <memory>
+#include <typeinfo>
+#include <unordered_map>
+#include <utility>
 #include <vector>
 
 namespace engine {
@@ -278,6 +281,10 @@ struct Physics2D::Impl final : b2ContactListener, b2ContactFilter, b2Destruction
     bool IsReported(uint64_t a, uint64_t b, bool trigger) const;
     bool IsTouching(const ColliderState& x, const ColliderState& y) const;
     bool HasReceivers(const ColliderState& cs) const;
+    // A Behaviour other than the physics components' own: it receives contact messages.
+    bool ReceiverType(const Component& c) const;
+    mutable std::unordered_map<const std::type_info*, bool> receiverTypes;
+    mutable std::array<std::pair<const std::type_info*, bool>, 64> recentReceiverTypes{}; // in front of it
     bool HasReceiversThisStep(ColliderState& cs);
     bool ReceiverOk(const GameObject& go) const;
     void Deliver();

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <random>
 
 using namespace physics_test;
 
@@ -239,6 +240,79 @@ TEST(Raycast, TransformsMovedByCodeReachQueriesAfterASync) {
     Physics2D::SetAutoSyncTransforms(true);
     box.transform().SetPosition(Vector3(3, 0, 0));
     EXPECT_NEAR(Physics2D::Raycast({0, 0}, {1, 0}, 20)->distance, 2.5f, 1e-3f);
+}
+
+// Casts find the colliders they start in during the walk along the ray; point queries find them
+// on their own. Both must agree on any ray, in a heap of overlapping shapes of every kind.
+TEST(Raycast, StartsInsideAgreeWithPointQueriesOnRandomRays) {
+    World world;
+    Physics2D::SetGravity({0, 0});
+    std::mt19937 rng(7);
+    std::uniform_real_distribution<float> unit(0, 1);
+    auto in = [&](float lo, float hi) { return lo + (hi - lo) * unit(rng); };
+    const int player = Layers::NameToLayer("Player");
+    for (int i = 0; i < 40; ++i) {
+        const std::string name = "Shape" + std::to_string(i);
+        const Vector2 at{in(-4, 4), in(-4, 4)};
+        const std::optional<RigidbodyType2D> type =
+            i % 3 == 0 ? std::optional(RigidbodyType2D::Dynamic) : std::nullopt;
+        GameObject& go = i % 2 ? MakeBox(world, name, at, {in(0.2f, 2), in(0.2f, 2)}, type, i % 7 == 0)
+                               : MakeCircle(world, name, at, in(0.1f, 1), type, i % 7 == 0);
+        go.transform().SetRotation(in(0, 360));
+        if (i % 5 == 0) go.layer = player;
+    }
+    // Several convex pieces on one collider, a chain, and one switched off.
+    GameObject& ell = world.CreateGameObject("Ell");
+    ell.AddComponent<PolygonCollider2D>().SetPoints({{-2, -2}, {2, -2}, {2, 0}, {0, 0}, {0, 2}, {-2, 2}});
+    GameObject& ridge = world.CreateGameObject("Ridge");
+    ridge.AddComponent<EdgeCollider2D>().SetPoints({{-5, -1}, {0, 3}, {5, -1}});
+    MakeBox(world, "Off", {1, 1}, {3, 3}, std::nullopt).GetComponent<Collider2D>()->SetEnabled(false);
+
+    const int masks[] = {Physics2D::ALL_LAYERS, Physics2D::DefaultRaycastLayers(), 1 << player,
+                         ~(1 << player)};
+    int startedInside = 0, hitFromOutside = 0;
+    for (int r = 0; r < 3000; ++r) {
+        const Vector2 origin{in(-6, 6), in(-6, 6)};
+        const float angle = in(0, 2 * PI), length = in(0.1f, 3);
+        const Vector2 direction{std::cos(angle) * length, std::sin(angle) * length};
+        const float distance = r % 50 == 0 ? INFINITY : in(0.5f, 12);
+        const int mask = masks[r % 4];
+        SCOPED_TRACE("ray " + std::to_string(r));
+        const auto inside = Physics2D::OverlapPointAll(origin, mask);
+        const auto hit = Physics2D::Raycast(origin, direction, distance, mask);
+        const auto all = Physics2D::RaycastAll(origin, direction, distance, mask);
+        for (size_t i = 0; i < all.size(); ++i) {
+            for (size_t j = i + 1; j < all.size(); ++j)
+                ASSERT_NE(all[i].collider.Get(), all[j].collider.Get()) << "each collider once";
+            if (i > 0) {
+                ASSERT_LE(all[i - 1].distance, all[i].distance) << "nearest first";
+            }
+        }
+        if (!inside.empty()) {
+            ++startedInside;
+            ASSERT_TRUE(hit);
+            EXPECT_EQ(hit->collider.Get(), inside.front().Get()) << "the first collider it starts in";
+            EXPECT_EQ(hit->distance, 0);
+            ASSERT_GE(all.size(), inside.size());
+            for (size_t i = 0; i < inside.size(); ++i) {
+                EXPECT_EQ(all[i].collider.Get(), inside[i].Get());
+                EXPECT_EQ(all[i].distance, 0);
+            }
+        } else if (all.empty()) {
+            EXPECT_FALSE(hit);
+        } else {
+            ++hitFromOutside;
+            ASSERT_TRUE(hit);
+            EXPECT_GT(hit->distance, 0);
+            EXPECT_EQ(hit->distance, all.front().distance);
+            const float next = all.size() > 1 ? all[1].distance : INFINITY;
+            if (hit->distance < next) {
+                EXPECT_EQ(hit->collider.Get(), all.front().collider.Get());
+            }
+        }
+    }
+    EXPECT_GT(startedInside, 500);
+    EXPECT_GT(hitFromOutside, 500);
 }
 
 TEST(Overlap, CirclePointAndBoxQueries) {
