@@ -35,6 +35,12 @@ const bool registered =
 
 } // namespace
 
+GMController* GMController::Required(std::string_view action) {
+    if (GMController* gm = instance.Get()) return gm;
+    engine::Log::Warning("GMController: no game state is running; " + std::string(action) + " is refused");
+    return nullptr;
+}
+
 void GMController::Awake() {
     // Creation step. Every copy runs all of it, a duplicate that has just removed itself too. All of
     // it is synchronous (no co_await): each marker and its values then commit together.

@@ -8,6 +8,7 @@
 // only stored preferences and the shared balance key. Frame-loop thread only.
 #include <cstdint>
 #include <string>
+#include <string_view>
 
 #include "GameScripts/GameManager/GameStateKeys.h"
 #include "engine/core/Component.h"
@@ -19,6 +20,9 @@ public:
     static constexpr const char* KeyTesmarPoint = GameStateKeys::KEY_TESMAR_POINT;
     // The live copy; empty until the first copy ran its creation step, never cleared after.
     static engine::Ref<GMController> instance;
+    // The live copy, or null with one warning that `action` is refused: a press that needs the game
+    // state must not vanish without a trace.
+    static GMController* Required(std::string_view action);
 
     // 0 bridge, 1 campaign, 2 Vietnamese aircraft, 3 transport, -2 back to the menu; "Loading" opens
     // scene mode + 3. Not bounded here.

@@ -81,8 +81,9 @@ void MenuController::PlayClip(const engine::AudioClipRef& clip) {
 }
 
 void MenuController::OnChoiceModePlay(int i) {
-    if (!GMController::instance) return;
-    GMController::instance->mode = i;
+    GMController* gm = GMController::Required("choosing mode " + std::to_string(i));
+    if (!gm) return;
+    gm->mode = i;
     ChangeAnimationBtnMode(i);
 }
 
@@ -151,7 +152,10 @@ engine::Task<void> MenuController::OpenPanel(bool x) {
 
 void MenuController::OnPressRewardTesmarPoint() {
     Admob* ads = Admob::instance.Get();
-    if (!ads) return;
+    if (!ads) {
+        engine::Log::Warning("MenuController: no advert service; the points advert is not shown");
+        return;
+    }
     // Asked for as the long-lived wrapper, not as this menu: the points are paid even when the menu
     // is gone by the time the advert ends.
     engine::World::RunAs(ads, [ads] { ads->ShowReward(&MenuController::AcceptAdbmobReward); });
@@ -159,8 +163,8 @@ void MenuController::OnPressRewardTesmarPoint() {
 
 void MenuController::AcceptAdbmobReward() {
     try {
-        if (!GMController::instance) return;
-        if (GMController::instance->ChangeTesmarPoint(REWARD_POINTS) == -1) return;
+        GMController* gm = GMController::Required("crediting the advert's points");
+        if (!gm || gm->ChangeTesmarPoint(REWARD_POINTS) == -1) return;
         if (MenuController* menu = instance.Get(); menu && menu->txtTesmarPoint)
             menu->txtTesmarPoint->SetText(BalanceText());
     } catch (const std::exception& e) {

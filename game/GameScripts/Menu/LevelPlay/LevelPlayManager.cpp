@@ -117,8 +117,9 @@ void LevelPlayManager::OnPressBtnChoiceLevelAF(int mode, int level) {
 
 void LevelPlayManager::OnPressBtnGoToPlay() {
     // Without the game state no mission can start: the mode and level would be lost.
-    if (!GMController::instance) return;
-    const int mode = GMController::instance->mode;
+    GMController* gm = GMController::Required("starting a mission");
+    if (!gm) return;
+    const int mode = gm->mode;
     if (mode == 0 && StoredBridge() <= 0) return;
     if (mode == 2 && engine::PlayerPrefs::GetInt(PPKey::PlayerData::Mig21_Count, 0) <= 0) {
         MenuController::ShowDialog("Ingame", "str_title_not_enough_mig21",
@@ -133,8 +134,9 @@ void LevelPlayManager::OnPressBtnFixBridge() {
 }
 
 void LevelPlayManager::AcceptFixBridge() {
-    if (!GMController::instance) return;
-    const int r = GMController::instance->ChangeTesmarPoint(-REPAIR_PRICE);
+    GMController* gm = GMController::Required("repairing the bridge");
+    if (!gm) return;
+    const int r = gm->ChangeTesmarPoint(-REPAIR_PRICE);
     if (r == -1) {
         MenuController::ShowDialog("Menu", keyConfirmBuyFail, MenuController::DialogButton::Negative,
                                    "Cancel");

@@ -31,9 +31,10 @@ void VanChuyenWeaponPlay::Awake() {
 void VanChuyenWeaponPlay::OnPlay() {
     for (const VanChuyenDataToggle& entry : levelToggle) {
         if (!entry.toggle || !entry.toggle->isOn()) continue;
-        if (!GMController::instance) return;
-        GMController::instance->mode = TRANSPORT_MODE;
-        GMController::instance->level = static_cast<int>(entry.level);
+        GMController* gm = GMController::Required("starting the supply run");
+        if (!gm) return;
+        gm->mode = TRANSPORT_MODE;
+        gm->level = static_cast<int>(entry.level);
         engine::SceneManager::LoadSceneAsync(GMController::LOADING_SCENE, engine::LoadSceneMode::Single);
         return;
     }

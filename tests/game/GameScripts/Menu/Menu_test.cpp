@@ -18,6 +18,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <set>
 #include <string>
 #include <utility>
@@ -35,20 +36,25 @@ struct MenuRun {
     std::vector<std::string> loaded;
     GMController* gm = nullptr;
 
-    // `before` runs once the game state exists and before the menu opens.
-    template <class F> explicit MenuRun(F before) {
+    // The game always opens the menu with the long-lived game state; a broken start may not.
+    enum class GameState { Running, Missing };
+
+    // `before` runs once the game state exists and before the menu opens; with none it never runs.
+    template <class F> explicit MenuRun(F before, GameState state = GameState::Running) {
         engine::runtime::InstallServices(world);
         world.SetBuildList({{"Menu", "scenes/Menu.json"},
                             {"Loading", std::string(RRS_TEST_DIR) + "/../General/data/Stub.json"}});
-        gm = &world.CreateGameObject("GameManager").AddComponent<GMController>();
+        if (state == GameState::Running)
+            gm = &world.CreateGameObject("GameManager").AddComponent<GMController>();
         world.Step(1.0f / 60);
-        before(*gm);
+        if (gm) before(*gm);
         world.sceneLoaded.push_back(
             [this](engine::Scene& s, engine::LoadSceneMode) { loaded.push_back(s.name); });
         world.LoadSceneAsync("Menu");
         Frames(3);
     }
     MenuRun() : MenuRun([](GMController&) {}) {}
+    explicit MenuRun(GameState state) : MenuRun([](GMController&) {}, state) {}
     void Frames(int n) {
         for (int i = 0; i < n; ++i)
             world.Step(1.0f / 60);
@@ -61,6 +67,20 @@ struct MenuRun {
                !b.imgActive->activeSelf();
     }
 };
+
+// Every line past plain information (the audio device's, say) is a one-line warning that names its
+// component; none is an error or an exception. Returns how many there are.
+int ExpectOnlyWarnings(const engine::LogCapture& log) {
+    int n = 0;
+    for (const engine::LogCapture::Entry& e : log.Entries()) {
+        if (e.type == engine::LogType::Log) continue;
+        ++n;
+        EXPECT_EQ(e.type, engine::LogType::Warning) << e.message;
+        EXPECT_EQ(e.message.find('\n'), std::string::npos) << e.message;
+        EXPECT_NE(e.message.find(": "), std::string::npos) << "no component named: " << e.message;
+    }
+    return n;
+}
 
 void ExpectColor(engine::Color actual, engine::Color expected, const std::string& what) {
     EXPECT_NEAR(actual.r, expected.r, 1e-3f) << what;
@@ -304,6 +324,78 @@ TEST(Menu, TransportWithNoToggleOnDoesNothing) {
     play->OnPlay();
     run.Frames(2);
     EXPECT_EQ(run.gm->mode, 1);
+    EXPECT_FALSE(run.Loading());
+}
+
+TEST(Menu, WithoutTheGameStateEveryActionIsRefusedWithAWarning) {
+    using TesmarGames::Core::UINavigator::AlertContainer;
+    engine::LogCapture log;
+    MenuRun run(MenuRun::GameState::Missing);
+    ASSERT_FALSE(GMController::instance);
+    ASSERT_FALSE(Admob::instance) << "the menu alone brings no advert service";
+    ASSERT_TRUE(MenuController::instance);
+    ASSERT_TRUE(LevelPlayManager::instance);
+    EXPECT_EQ(log.Count(engine::LogType::Warning, "choosing mode 0 is refused"), 1)
+        << "the level choice's start asks for mode 0";
+    ExpectOnlyWarnings(log);
+
+    MenuController& m = run.Menu();
+    LevelPlayManager& c = run.Choice();
+    auto* transport = run.world.FindObjectOfType<VanChuyenWeaponPlay>(true);
+    ASSERT_NE(transport, nullptr);
+    ASSERT_GE(transport->levelToggle.size(), 2u);
+    const std::string balance = m.txtTesmarPoint->text().value_or("");
+    const std::string stored = PlayerPrefs::DumpJsonLines();
+
+    struct Case {
+        const char* action;
+        std::function<void()> press;
+        const char* warning; // nullptr: the action needs no game state and logs nothing
+    };
+    const Case cases[] = {
+        {"bridge mode", [&] { m.OnChoiceModePlay(0); }, "choosing mode 0 is refused"},
+        {"campaign mode", [&] { m.OnChoiceModePlay(1); }, "choosing mode 1 is refused"},
+        {"aircraft mode", [&] { m.OnChoiceModePlay(2); }, "choosing mode 2 is refused"},
+        {"transport mode", [&] { m.OnChoiceModePlay(3); }, "choosing mode 3 is refused"},
+        {"campaign level 3", [&] { c.btnOs[3]->OnPressThis(); }, nullptr},
+        {"level panel", [&] { m.OnPressButtonPlay(); }, nullptr},
+        {"play", [&] { c.OnPressBtnGoToPlay(); }, "starting a mission is refused"},
+        {"repair", [&] { c.OnPressBtnFixBridge(); }, "repairing the bridge is refused"},
+        {"points advert", [&] { m.OnPressRewardTesmarPoint(); }, "the points advert is not shown"},
+        {"advert reward", [] { MenuController::AcceptAdbmobReward(); },
+         "crediting the advert's points is refused"},
+        {"transport play",
+         [&] {
+             transport->levelToggle[1].toggle->SetIsOn(true);
+             transport->OnPlay();
+         },
+         "starting the supply run is refused"},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.action);
+        log.Clear();
+        const int dialogs = AlertContainer::OpenRequests();
+        k.press();
+        run.Frames(12);
+        EXPECT_FALSE(run.Loading());
+        EXPECT_EQ(AlertContainer::OpenRequests() - dialogs, 0) << "a refusal opens no dialog";
+        EXPECT_EQ(ExpectOnlyWarnings(log), k.warning ? 1 : 0);
+        if (k.warning) {
+            EXPECT_EQ(log.Count(engine::LogType::Warning, k.warning), 1);
+        }
+    }
+
+    EXPECT_EQ(m.prevMode, -1) << "no mode button was made active";
+    EXPECT_TRUE(m.listBtnAnimatorMode[0]->GetCurrentAnimatorStateInfo().IsName("Idle"));
+    EXPECT_EQ(c.currentLevelOs, 3) << "the grid keeps its own choice";
+    // With no mode to read the panel is the bridge's, fully open.
+    EXPECT_TRUE(m.panelLongBien->gameObject().activeSelf());
+    EXPECT_NEAR(m.panelLongBien->alpha, 1, 1e-4f);
+    EXPECT_FALSE(m.panelOstraDay->gameObject().activeSelf());
+    EXPECT_EQ(PlayerPrefs::DumpJsonLines(), stored) << "nothing was stored";
+    EXPECT_EQ(m.txtTesmarPoint->text().value_or(""), balance);
+    EXPECT_TRUE(c.btnFixBridge->activeSelf()) << "the bridge was not repaired";
+    EXPECT_FALSE(c.btnGoGoGo->interactable());
     EXPECT_FALSE(run.Loading());
 }
 
