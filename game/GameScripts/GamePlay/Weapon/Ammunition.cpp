@@ -33,7 +33,13 @@ void Ammunition::Awake() {
     if (!instance) instance = engine::Ref<Ammunition>(this);
     // Slot 10 before slot 9, as the counters have always been refreshed.
     for (int slot : {0, 1, 2, 3, 4, 5, 6, 7, 8, 10, 9})
-        ChangeTextAmmunition(SLOT_KEYS[slot]);
+        ShowSlot(slot);
+}
+
+void Ammunition::LateUpdate() {
+    // A scene opened in the frame the game state is created sees its starter grants only at Start.
+    for (int slot = 0; slot < SLOT_COUNT; ++slot)
+        ShowSlot(slot);
 }
 
 bool Ammunition::OnDecrease(const std::string& key, int value) {
@@ -52,11 +58,17 @@ bool Ammunition::OnDecrease(const std::string& key, int value) {
 }
 
 void Ammunition::ChangeTextAmmunition(const std::string& key) {
-    const int slot = SlotOf(key);
+    ShowSlot(SlotOf(key));
+}
+
+void Ammunition::ShowSlot(int slot) {
     if (slot < 0 || slot >= static_cast<int>(txtAmmunition.size())) return;
-    engine::ui::Text* label = txtAmmunition[slot].Get();
+    engine::ui::Text* label = txtAmmunition[static_cast<size_t>(slot)].Get();
     if (!label) return;
-    label->SetText(NumberUtils::NumberWithCommas(engine::PlayerPrefs::GetInt(key)));
+    const std::int32_t value = engine::PlayerPrefs::GetInt(SLOT_KEYS[slot]);
+    if (shown[static_cast<size_t>(slot)] == value) return;
+    shown[static_cast<size_t>(slot)] = value;
+    label->SetText(NumberUtils::NumberWithCommas(value));
 }
 
 void Ammunition::SpawnTextWarning() {

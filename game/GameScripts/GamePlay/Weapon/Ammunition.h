@@ -2,14 +2,17 @@
 // The stock ledger of a battle scene: the only battle code that spends stock. Stock lives in the
 // preference store under the stock keys and is read anew on every call, so what the collection,
 // rewards or gift boxes write meanwhile is seen by the next spend. One counter label per stock key
-// follows the stored value whenever that key is spent or refreshed; running short shows a "no more"
-// warning copy that removes itself 2 s of game time later. It never adds stock.
+// follows the stored value: at once on a spend, and by the end of any frame in which something else
+// (the first start's grants, a reward, a purchase) wrote it. Running short shows a "no more" warning
+// copy that removes itself 2 s of game time later. It never adds stock.
 #include "engine/core/Component.h"
 #include "engine/core/Reflection.h"
 #include "engine/core/Transform.h"
 #include "engine/ui/Text.h"
 
+#include <array>
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -38,6 +41,7 @@ public:
     static int ReserveOf(std::string_view key);
 
     void Awake() override;
+    void LateUpdate() override;
 
     // Spends `value` units of `key` (never storing less than 0) and says whether the remaining stock,
     // before that clamp, still covers the key's reserve; warns when it does not. A negative value is
@@ -55,7 +59,11 @@ public:
 
 private:
     void ChangeTextAmmunition(const std::string& key);
+    // Writes the slot's label when the stored value differs from the one it shows.
+    void ShowSlot(int slot);
     bool CheckStock(std::string_view key);
 
     bool missingWarningLogged = false;
+    // The value each slot's label shows; empty before the first write.
+    std::array<std::optional<std::int32_t>, SLOT_COUNT> shown;
 };

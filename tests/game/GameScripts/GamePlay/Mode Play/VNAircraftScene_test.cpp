@@ -9,6 +9,7 @@
 #include "GameScripts/GamePlay/Console/PointerConsole.h"
 #include "GameScripts/GamePlay/Controller/GamePlayController.h"
 #include "GameScripts/GamePlay/Mode Play/VNAircraftMode.h"
+#include "GameScripts/GamePlay/Weapon/Ammunition.h"
 
 #include "engine/core/Log.h"
 #include "engine/core/Template.h"
@@ -17,6 +18,7 @@
 #include "engine/runtime/Runtime.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/RectTransform.h"
+#include "engine/ui/Text.h"
 
 #include <gtest/gtest.h>
 
@@ -101,6 +103,38 @@ TEST(VNAircraftScene, AQuietSortieEndsInDefeatAtTimeUpWithoutAnError) {
     EXPECT_FALSE(f.mig->isCrashed) << "the formation leaves the MiG-21's starting lane clear";
     for (B52* b : f.world.FindObjectsOfType<B52>())
         EXPECT_FALSE(b->isCrashed) << b->gameObject().name << ": the formation never collides with itself";
+    EXPECT_EQ(f.log.Errors(), 0);
+}
+
+// The play screen's stock counters show the stored stock from the first frame, the first start's
+// grants included (the scene opens in the frame the game state is created), and follow a write that
+// is not a spend, such as a reward or a purchase, by the end of that frame.
+TEST(VNAircraftScene, TheStockCountersShowTheStoredStockFromTheFirstFrame) {
+    Flight f(1);
+    ASSERT_NE(f.world.FindObjectOfType<Ammunition>(), nullptr);
+    struct Counter {
+        const char* label;
+        const char* key;
+        const char* first; // the first start's grant
+        int later;
+    };
+    const Counter counters[] = {{"Canvas/Mig21Stock/TxtMig21Count", "Mig21Count", "7", 12},
+                                {"Canvas/RocketStock/TxtRocketAAM", "RocketAAM", "100", 3},
+                                {"Canvas/BulletStock/TxtBullet23mm", "Bullet23mm", "5000", 0}};
+    auto shown = [&](const char* path) {
+        engine::GameObject* go = f.world.Find(path);
+        engine::ui::Text* text = go ? go->GetComponent<engine::ui::Text>() : nullptr;
+        return text ? text->TextOrEmpty() : std::string("<no label>");
+    };
+    for (const Counter& c : counters) {
+        EXPECT_EQ(std::to_string(engine::PlayerPrefs::GetInt(c.key)), c.first) << c.key;
+        EXPECT_EQ(shown(c.label), c.first) << c.key;
+    }
+    for (const Counter& c : counters)
+        engine::PlayerPrefs::SetInt(c.key, c.later);
+    f.world.Step(STEP);
+    for (const Counter& c : counters)
+        EXPECT_EQ(shown(c.label), std::to_string(c.later)) << c.key;
     EXPECT_EQ(f.log.Errors(), 0);
 }
 

@@ -215,7 +215,7 @@ TEST(Ledger, ASpendSeesStockWrittenElsewhereDuringTheBattle) {
     Ammunition& ledger = b.Load();
     EXPECT_EQ(b.Counter(7), "0");
     engine::PlayerPrefs::SetInt("RocketAAM", 8); // a reward paid meanwhile
-    EXPECT_EQ(b.Counter(7), "0");                // counters move only on a spend or refresh
+    EXPECT_EQ(b.Counter(7), "0");                // shown at the frame's end, or at once on a spend
     EXPECT_TRUE(ledger.OnDecrease("RocketAAM", 1));
     EXPECT_EQ(b.Counter(7), "7");
     EXPECT_EQ(engine::PlayerPrefs::GetInt("RocketAAM"), 7);
@@ -230,6 +230,25 @@ TEST(LedgerCounters, CreationShowsEveryStoredValue) {
     b.Load();
     for (const StockKey& k : STOCK_KEYS)
         EXPECT_EQ(b.Counter(k.slot), std::to_string(100 + k.slot)) << k.key;
+}
+
+// Grants, rewards and purchases write the store without a spend: by the end of that frame every bound
+// counter shows what is stored, a key deleted meanwhile as 0.
+TEST(LedgerCounters, StockWrittenWithoutASpendIsShownByTheFramesEnd) {
+    Battle b;
+    for (const StockKey& k : STOCK_KEYS)
+        Store(k.key, 0);
+    b.Load();
+    b.world.Step(DT);
+    for (const StockKey& k : STOCK_KEYS)
+        Store(k.key, 40 + k.slot);
+    b.world.Step(DT);
+    for (const StockKey& k : STOCK_KEYS)
+        EXPECT_EQ(b.Counter(k.slot), std::to_string(40 + k.slot)) << k.key;
+    Store("Mig21Count", std::nullopt);
+    b.world.Step(DT);
+    EXPECT_EQ(b.Counter(6), "0");
+    EXPECT_EQ(b.Counter(8), "48") << "the others stay";
 }
 
 TEST(LedgerCounters, MissingKeysShowZero) {
