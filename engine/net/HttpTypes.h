@@ -67,6 +67,8 @@ struct HttpConfig {
     int maxRedirects = 5;
     std::int64_t maxImagePixels = IMAGE_MAX_PIXELS;
     std::string userAgent = "RedRiverSky/1.0";
+    // Redirects lead to https addresses only: for content that must not fall back to plain http.
+    bool httpsRedirectsOnly = false;
 };
 
 } // namespace engine

@@ -36,16 +36,18 @@ double CallApi::TimeoutSeconds() {
 }
 
 engine::Task<engine::HttpResponse> CallApi::GetText(std::string url, engine::HttpHeaders headers,
-                                                    std::size_t maxBytes) {
+                                                    std::size_t maxBytes, bool httpsRedirectsOnly) {
     engine::HttpConfig config;
     config.maxBodyBytes = maxBytes;
+    config.httpsRedirectsOnly = httpsRedirectsOnly;
     co_return co_await FetchOnce<engine::HttpResponse>(config, [&](engine::Http& client, auto done) {
         client.GetText(std::move(url), std::move(headers), std::move(done));
     });
 }
 
-engine::Task<engine::HttpImage> CallApi::GetPicture(std::string url) {
+engine::Task<engine::HttpImage> CallApi::GetPicture(std::string url, bool httpsRedirectsOnly) {
     engine::HttpConfig config;
+    config.httpsRedirectsOnly = httpsRedirectsOnly;
     config.maxBodyBytes = MAX_PICTURE_BYTES;
     config.maxImagePixels = static_cast<std::int64_t>(MAX_PICTURE_SIDE) * MAX_PICTURE_SIDE;
     engine::HttpImage image = co_await FetchOnce<engine::HttpImage>(

@@ -25,9 +25,10 @@ public:
     // The body of the document at `url` (2xx only), or nothing on any failure.
     static engine::Task<std::optional<std::string>> GetWebContent(std::string url);
 
-    // The whole response, capped at `maxBytes`.
+    // The whole response, capped at `maxBytes`. With `httpsRedirectsOnly` a redirect to plain http
+    // is a failure (content that must come over https).
     static engine::Task<engine::HttpResponse> GetText(std::string url, engine::HttpHeaders headers,
-                                                      std::size_t maxBytes);
+                                                      std::size_t maxBytes, bool httpsRedirectsOnly = false);
     // A PNG or JPEG picture no larger than MAX_PICTURE_BYTES and MAX_PICTURE_SIDE a side.
-    static engine::Task<engine::HttpImage> GetPicture(std::string url);
+    static engine::Task<engine::HttpImage> GetPicture(std::string url, bool httpsRedirectsOnly = false);
 };

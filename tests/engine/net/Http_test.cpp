@@ -215,6 +215,7 @@ struct FailureCase {
     double totalTimeout;
     HttpError error;
     int status;
+    bool httpsRedirectsOnly = false;
 };
 
 TEST_F(HttpTest, FailuresAreValuesWithStatusAndText) {
@@ -226,10 +227,13 @@ TEST_F(HttpTest, FailuresAreValuesWithStatusAndText) {
         {"/big-chunked", 1000, 30, HttpError::TooLarge, 200},
         {"/loop", HttpConfig::DEFAULT_MAX_BODY_BYTES, 30, HttpError::TooManyRedirects, 302},
         {"/redirect-ftp", HttpConfig::DEFAULT_MAX_BODY_BYTES, 30, HttpError::UnsupportedScheme, 302},
+        {"/redirect-ok", HttpConfig::DEFAULT_MAX_BODY_BYTES, 30, HttpError::UnsupportedScheme, 302, true},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.path + std::string(" cap ") + std::to_string(c.maxBody));
-        Http http(HttpConfig{.totalTimeoutSeconds = c.totalTimeout, .maxBodyBytes = c.maxBody});
+        Http http(HttpConfig{.totalTimeoutSeconds = c.totalTimeout,
+                             .maxBodyBytes = c.maxBody,
+                             .httpsRedirectsOnly = c.httpsRedirectsOnly});
         std::optional<engine::HttpResponse> got;
         http.GetText(server.Url(c.path), {}, [&](engine::HttpResponse r) { got = std::move(r); });
         ASSERT_TRUE(PumpUntil(http, [&] { return got.has_value(); }));
@@ -243,7 +247,7 @@ TEST_F(HttpTest, FailuresAreValuesWithStatusAndText) {
             EXPECT_TRUE(got->body.empty());
         }
     }
-    EXPECT_GE(log.Count(engine::LogType::Warning, "failed"), 7);
+    EXPECT_GE(log.Count(engine::LogType::Warning, "failed"), 8);
 }
 
 TEST_F(HttpTest, BodyAtTheCapAndFollowedRedirectsSucceed) {

@@ -65,7 +65,8 @@ engine::Task<void> LoadBundle::CheckAndShow() {
 
 engine::Task<void> LoadBundle::GetAssetBundle(BundleModel data) {
     if (!BundleAddressAllowed()) co_return;
-    engine::HttpResponse response = co_await CallApi::GetText(urlBundle, {}, MAX_BUNDLE_BYTES);
+    // Redirected, it stays on https: a loopback address may not send it elsewhere in the clear.
+    engine::HttpResponse response = co_await CallApi::GetText(urlBundle, {}, MAX_BUNDLE_BYTES, true);
     if (!response.Ok()) {
         engine::Log::Error("LoadBundle: promotion bundle download failed: " + response.errorText);
         co_return;
@@ -84,7 +85,7 @@ engine::Task<void> LoadBundle::GetAssetBundle(BundleModel data) {
     std::vector<std::pair<std::string, engine::SpriteHandle>> pictures;
     for (const auto& [path, file] : bundle->Images(CARD_NAME)) {
         const std::string url = engine::AssetBundle::ResolveUrl(urlBundle, file);
-        engine::HttpImage image = co_await CallApi::GetPicture(url);
+        engine::HttpImage image = co_await CallApi::GetPicture(url, true);
         if (!image.Ok()) {
             engine::Log::Error("LoadBundle: promotion picture " + file + " failed: " + image.errorText);
             co_return;

@@ -3,7 +3,8 @@
 // on offer; a bundle this device has not shown yet is downloaded and its card shown once, and its
 // id is remembered. Bundles are data only (a manifest and pictures) and may use only the UI
 // component types listed in LoadBundle.cpp. The bundle comes over https only (plain http only from
-// a loopback host); another address is refused with an error and nothing is fetched.
+// a loopback host); another address is refused with an error and nothing is fetched. Redirects of
+// the bundle and its pictures may lead to https addresses only.
 #include "engine/core/Component.h"
 #include "engine/core/Object.h"
 #include "engine/core/Transform.h"

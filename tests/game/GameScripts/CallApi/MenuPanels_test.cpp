@@ -276,6 +276,23 @@ INSTANTIATE_TEST_SUITE_P(
                 },
                 [](RemoteServer& s) { return PromotionAt(s); }, "promo-wide", engine::LogType::Error,
                 "promotion picture card.png failed"},
+        // Loopback http is for the local server only: it may not send the bundle on in the clear.
+        Failure{"BundleRedirectedToHttp",
+                [](RemoteServer& s) {
+                    Promotion(s, "promo-moved");
+                    s.Serve("/promo/moved.json", Manifest());
+                    s.Redirect("/promo/bundle.json", s.Url("/promo/moved.json"));
+                },
+                [](RemoteServer& s) { return PromotionAt(s); }, "promo-moved", engine::LogType::Error,
+                "promotion bundle download failed"},
+        Failure{"BundlePictureRedirectedToHttp",
+                [](RemoteServer& s) {
+                    Promotion(s, "promo-moved-picture");
+                    s.Serve("/promo/moved.jpg", Picture(), 200, "image/jpeg");
+                    s.Redirect("/promo/card.jpg", s.Url("/promo/moved.jpg"));
+                },
+                [](RemoteServer& s) { return PromotionAt(s); }, "promo-moved-picture", engine::LogType::Error,
+                "promotion picture card.jpg failed"},
         Failure{"PlainHttpBundle", [](RemoteServer& s) { Promotion(s, "promo-plain"); },
                 [](RemoteServer& s) {
                     nlohmann::json remote = PromotionAt(s);

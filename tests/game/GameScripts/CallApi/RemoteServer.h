@@ -1,6 +1,6 @@
 #pragma once
 // A local HTTP server for the online-content tests: serves fixed bodies by path, with statuses,
-// slow answers and a count of the requests each path received.
+// redirects, slow answers and a count of the requests each path received.
 #include <httplib.h>
 
 #include <chrono>
@@ -27,6 +27,10 @@ public:
                 res.status = 503; // stopped while a client was still waiting
                 return;
             }
+            if (!route.location.empty()) {
+                res.set_redirect(route.location);
+                return;
+            }
             res.status = route.status;
             res.set_content(route.body, route.type);
         });
@@ -47,13 +51,18 @@ public:
     void Serve(const std::string& path, std::string body, int status = 200,
                std::string type = "application/json") {
         std::lock_guard lock(mutex);
-        routes[path] = {status, std::move(body), std::move(type)};
+        routes[path] = {status, std::move(body), std::move(type), std::chrono::milliseconds(0), ""};
     }
     // Answers `path` only after `delay`, or never when the server stops first (a stalled host).
     void ServeSlow(const std::string& path, std::chrono::milliseconds delay, std::string body = "{}",
                    std::string type = "application/json") {
         std::lock_guard lock(mutex);
-        routes[path] = {200, std::move(body), std::move(type), delay};
+        routes[path] = {200, std::move(body), std::move(type), delay, ""};
+    }
+    // Sends `path` on to `location` (302).
+    void Redirect(const std::string& path, std::string location) {
+        std::lock_guard lock(mutex);
+        routes[path] = {302, "", "", std::chrono::milliseconds(0), std::move(location)};
     }
     int Hits(const std::string& path) {
         std::lock_guard lock(mutex);
@@ -74,6 +83,7 @@ private:
         int status = 200;
         std::string body, type;
         std::chrono::milliseconds delay{0};
+        std::string location; // a redirect when set
     };
     httplib::Server server;
     int port = 0;
