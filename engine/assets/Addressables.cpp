@@ -4,13 +4,6 @@
 #include "engine/core/Template.h"
 
 namespace engine {
-namespace {
-// Scene and template data resolve catalogue keys from the start, before any code asks the store.
-const bool resolverInstalled = [] {
-    Addressables::InstallTemplateResolver();
-    return true;
-}();
-} // namespace
 
 AssetOperation<Ref<GameObject>> Addressables::InstantiateAsync(const std::string& key, Transform* parent) {
     auto op = std::make_shared<AssetOperation<Ref<GameObject>>::State>();
@@ -38,7 +31,6 @@ std::shared_ptr<AsyncOperation> Addressables::UnloadSceneAsync(const SceneInstan
 }
 
 void Addressables::InstallTemplateResolver() {
-    (void)resolverInstalled;
     SetTemplateResolver([](const std::string& key) { return ResolveTemplate(key); });
 }
 

@@ -86,8 +86,9 @@ public:
     static const AssetCatalogue& Catalogue() { return AssetCatalogue::Current(); }
     static bool LoadCatalogue(const std::string& path) { return AssetCatalogue::LoadCurrent(path); }
 
-    // Installs the store's template resolver into the core (done at start-up; tests that replace
-    // the resolver call it to put it back).
+    // Installs the store's template resolver into the core (runtime::InstallServices does, so scene
+    // and template data resolve catalogue keys; tests that replace the resolver call it to put it
+    // back).
     static void InstallTemplateResolver();
     // The resolver itself: a catalogue template key or a path. Without a World it reads the file
     // uncached.

@@ -11,7 +11,7 @@ namespace engine {
 
 class Audio {
 public:
-    // Picks the silent device. Call before the first sound plays (the app does for --headless);
+    // Picks the silent device. Call before the first sound plays (the runtime does for a headless run);
     // once a real device is open it stays until Shutdown.
     static void UseNullDevice();
     // Opens the device if needed and tells whether it is the silent one.

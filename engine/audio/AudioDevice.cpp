@@ -299,6 +299,10 @@ void AudioDevice::UseNull(bool on) {
             "audio: the silent device was asked for after the real one opened; it stays until Shutdown");
 }
 
+bool AudioDevice::NullRequested() {
+    return State().forceNull;
+}
+
 void AudioDevice::Shutdown() {
     State().Close();
 }

@@ -1,5 +1,7 @@
 #include "engine/runtime/Runtime.h"
 
+#include "engine/assets/Addressables.h"
+#include "engine/audio/Audio.h"
 #include "engine/core/Log.h"
 #include "engine/device/Device.h"
 #include "engine/io/DataFolder.h"
@@ -33,6 +35,7 @@ std::vector<std::function<void(World&, const RuntimeOptions&, Runtime&)>>& Hooks
 } // namespace
 
 void InstallServices(World& world) {
+    Addressables::InstallTemplateResolver();
     world.GetOrAddModule<io::FilePump>();
     world.GetOrAddModule<ServicePump>();
 }
@@ -55,6 +58,8 @@ Runtime::Runtime(World& w, RuntimeOptions o) : world(w), options(o) {
         return true;
     };
     AdPlaceholder::Create();
+    // A headless run never touches a sound device, even where one exists.
+    if (options.headless) Audio::UseNullDevice();
     for (auto& h : Hooks())
         h(world, options, *this);
     if (options.loadFirstScene && !world.BuildList().empty()) world.LoadSceneAsync(0);

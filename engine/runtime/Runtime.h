@@ -47,7 +47,8 @@ private:
 };
 
 // Installs the per-frame pumps into `world` (file completions, preference commits at the end of
-// every frame and at scene changes). Tests that use those services call it too.
+// every frame and at scene changes) and the asset store's template resolver, so that scene and
+// template data resolve catalogue keys. Tests that use those services call it too.
 void InstallServices(World& world);
 
 // Prints the preference store of the current data folder as JSON lines; false if it cannot be read.

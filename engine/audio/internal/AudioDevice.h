@@ -34,6 +34,8 @@ public:
     static bool IsNull();
     static std::string Name();
     static void UseNull(bool on = true);
+    // Whether the silent device was asked for (it is also used when no device opens).
+    static bool NullRequested();
     static void Shutdown();
     static void SetListenerGain(float gain);
     // Voices alive now (for diagnostics and tests).

@@ -1,3 +1,5 @@
+#include "engine/assets/Addressables.h"
+#include "engine/core/Template.h"
 #include "engine/core/World.h"
 #include "engine/io/DataFolder.h"
 #include "engine/prefs/PlayerPrefs.h"
@@ -8,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <functional>
 #include <sstream>
 
 using namespace engine;
@@ -61,4 +64,27 @@ TEST(Runtime, HeadlessRunStopsAtTheFrameLimitAndCommitsPreferences) {
     EXPECT_NE(out.str().find(R"({"key":"frames","type":"int","value":5})"), std::string::npos) << out.str();
     PlayerPrefs::Close();
     io::SetDataFolder(""); // later tests get the default folder again
+}
+
+TEST(Runtime, SetUpInstallsTheStoresTemplateResolver) {
+    // A catalogue key that is not a path under assets/: only the store's resolver knows it.
+    const std::string key = "prefab_toast";
+    ASSERT_NE(Addressables::Catalogue().Find(key), nullptr);
+    std::string dir = std::string(RRS_BINARY_DIR) + "/runtime_test_data";
+    std::filesystem::remove_all(dir);
+    io::SetDataFolder(dir);
+    const std::function<void(World&)> setUps[] = {
+        [](World& w) { runtime::InstallServices(w); },
+        [](World& w) { runtime::Runtime rt(w, {.headless = true, .loadFirstScene = false}); },
+    };
+    for (const auto& setUp : setUps) {
+        SetTemplateResolver(nullptr);
+        World world;
+        setUp(world);
+        const TemplateRef tpl = ResolveTemplate(key);
+        ASSERT_NE(tpl, nullptr);
+        EXPECT_EQ(tpl->source, Addressables::Catalogue().Find(key)->path);
+    }
+    PlayerPrefs::Close();
+    io::SetDataFolder("");
 }
