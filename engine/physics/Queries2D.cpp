@@ -120,10 +120,12 @@ bool Cast(Physics2D::Impl& im, Vector2 origin, Vector2 direction, float distance
         Log::Error("Physics2D ray cast: origin, direction and distance must be numbers; nothing is hit");
         return false;
     }
-    float len = direction.Magnitude();
+    // The usual unit direction skips the square root and the division: both would give it back.
+    const float squared = direction.SqrMagnitude();
+    const float len = squared == 1.0f ? 1.0f : std::sqrt(squared);
     float dist = std::min(distance, Physics2D::MAX_CAST_DISTANCE);
     const bool pointOnly = !(len > 1e-12f) || !(dist > 1e-6f);
-    unitDirection = len > 1e-12f ? direction / len : Vector2{};
+    unitDirection = len == 1.0f ? direction : len > 1e-12f ? direction / len : Vector2{};
     castLength = pointOnly ? 0.0f : dist;
     b2Vec2 o = ToB2(origin);
     b2Vec2 p2 = o + dist * ToB2(unitDirection);
@@ -170,8 +172,8 @@ bool Cast(Physics2D::Impl& im, Vector2 origin, Vector2 direction, float distance
     return true;
 }
 
-RaycastHit2D MakeHit(const RawHit& h, float castLength) {
-    RaycastHit2D hit;
+// Fills the caller's result in place: copying a finished one stalled on its stores.
+void FillHit(RaycastHit2D& hit, const RawHit& h, float castLength) {
     Collider2D* c = h.cs->collider;
     hit.collider = Ref<Collider2D>(c);
     hit.rigidbody = Ref<Rigidbody2D>(c->attachedRigidbody());
@@ -180,7 +182,6 @@ RaycastHit2D MakeHit(const RawHit& h, float castLength) {
     hit.normal = FromB2(h.normal);
     hit.distance = h.distance;
     hit.fraction = castLength > 0 ? h.distance / castLength : 0.0f;
-    return hit;
 }
 
 std::vector<ColliderState*> ShapeHits(Physics2D::Impl& im, const b2Shape& shape, const b2Transform& xf,
@@ -264,9 +265,10 @@ std::optional<RaycastHit2D> Physics2D::Raycast(Vector2 origin, Vector2 direction
     hits.clear();
     float length = 0;
     Vector2 unit;
-    if (!Cast(im, origin, direction, distance, layerMask, false, hits, length, unit) || hits.empty())
-        return {};
-    return MakeHit(hits.front(), length);
+    std::optional<RaycastHit2D> out;
+    if (Cast(im, origin, direction, distance, layerMask, false, hits, length, unit) && !hits.empty())
+        FillHit(out.emplace(), hits.front(), length);
+    return out;
 }
 
 std::vector<RaycastHit2D> Physics2D::RaycastAll(Vector2 origin, Vector2 direction, float distance,
@@ -282,7 +284,7 @@ std::vector<RaycastHit2D> Physics2D::RaycastAll(Vector2 origin, Vector2 directio
     });
     out.reserve(hits.size());
     for (auto& h : hits)
-        out.push_back(MakeHit(h, length));
+        FillHit(out.emplace_back(), h, length);
     return out;
 }
 

@@ -274,7 +274,9 @@ TEST(Raycast, StartsInsideAgreeWithPointQueriesOnRandomRays) {
     for (int r = 0; r < 3000; ++r) {
         const Vector2 origin{in(-6, 6), in(-6, 6)};
         const float angle = in(0, 2 * PI), length = in(0.1f, 3);
-        const Vector2 direction{std::cos(angle) * length, std::sin(angle) * length};
+        const Vector2 axes[] = {{1, 0}, {0, 1}, {-1, 0}, {0, -1}};
+        const Vector2 direction =
+            r % 3 == 0 ? axes[r / 3 % 4] : Vector2{std::cos(angle) * length, std::sin(angle) * length};
         const float distance = r % 50 == 0 ? INFINITY : in(0.5f, 12);
         const int mask = masks[r % 4];
         SCOPED_TRACE("ray " + std::to_string(r));
