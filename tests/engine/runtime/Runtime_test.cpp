@@ -70,7 +70,8 @@ TEST(Runtime, SetUpInstallsTheStoresTemplateResolver) {
     // A catalogue key that is not a path under assets/: only the store's resolver knows it.
     const std::string key = "prefab_toast";
     ASSERT_NE(Addressables::Catalogue().Find(key), nullptr);
-    std::string dir = std::string(RRS_BINARY_DIR) + "/runtime_test_data";
+    // A folder of its own: ctest runs the tests of this file side by side.
+    std::string dir = std::string(RRS_BINARY_DIR) + "/runtime_resolver_test_data";
     std::filesystem::remove_all(dir);
     io::SetDataFolder(dir);
     const std::function<void(World&)> setUps[] = {
