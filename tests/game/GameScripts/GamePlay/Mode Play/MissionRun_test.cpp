@@ -42,7 +42,18 @@ struct Played : modetest::PlayedScene {
     void CloseBriefing() { ASSERT_TRUE(PlayedScene::CloseBriefing()) << "no fight button"; }
 };
 
-template <class M> void CheckLevels(const char* scene, const std::vector<std::int32_t>& (*goals)(const M&)) {
+// What makes a mode's next day harder than the one before.
+enum class Pressure {
+    // A share of the raiders to bring down no more than 6 points (60 per mille) below the day before's.
+    Share,
+    // More raiders every day. The bridge's damage carries over from mission to mission, so its
+    // pressure is the bombers' count; the share to bring down may fall as that count grows, since
+    // the gunners can hit only so many of a crowd of fast raiders.
+    Raiders,
+};
+
+template <class M>
+void CheckLevels(const char* scene, const std::vector<std::int32_t>& (*goals)(const M&), Pressure pressure) {
     Played run(scene, 1);
     auto* mode = run.world.FindObjectOfType<M>();
     ASSERT_NE(mode, nullptr) << scene;
@@ -61,28 +72,41 @@ template <class M> void CheckLevels(const char* scene, const std::vector<std::in
     EXPECT_TRUE(run.world.Find("Main Camera")->GetComponent<CameraFollow>()) << scene;
     EXPECT_TRUE(run.world.Find("Main Camera")->GetComponent<PanZoom>()) << scene;
     int lastShare = 0;
+    int lastAircraft = 0;
+    int lastGoal = 0;
     for (int level = 1; level <= 12; ++level) {
         const int turns = mode->turnDropMission[level - 1];
         const int goal = goals(*mode)[level - 1];
         const int aircraft = turns * TurnRaidMode::SortieSize(level);
         EXPECT_GE(turns, 1) << scene << " level " << level;
         EXPECT_GE(goal, 1) << scene << " level " << level;
-        // Winnable with room to miss, and a larger share needed as the days go on.
+        // Winnable with room to miss, and never easier than the day before: no fewer raiders, no
+        // smaller goal, and the mode's own pressure.
         EXPECT_LE(goal * 4, aircraft * 3) << scene << " level " << level << ": at most three in four";
+        EXPECT_GE(aircraft, lastAircraft)
+            << scene << " level " << level << ": fewer raiders than the day before";
+        EXPECT_GE(goal, lastGoal) << scene << " level " << level << ": a smaller goal than the day before";
         const int share = goal * 1000 / aircraft;
-        EXPECT_GE(share + 60, lastShare)
-            << scene << " level " << level << " is much easier than the one before";
+        if (pressure == Pressure::Share)
+            EXPECT_GE(share + 60, lastShare)
+                << scene << " level " << level << " is much easier than the one before";
+        else
+            EXPECT_GT(aircraft, lastAircraft)
+                << scene << " level " << level << ": no more raiders than the day before";
         lastShare = share;
+        lastAircraft = aircraft;
+        lastGoal = goal;
     }
 }
 
 TEST(MissionScenes, EachModeHasTwelveSoundLevels) {
     CheckLevels<OstraMode>(
-        "Ostra", [](const OstraMode& m) -> const std::vector<std::int32_t>& { return m.B52ShotDownMission; });
-    CheckLevels<LongBienBridgeMode>("LongBienBridge",
-                                    [](const LongBienBridgeMode& m) -> const std::vector<std::int32_t>& {
-                                        return m.f111ShotDownMission;
-                                    });
+        "Ostra", [](const OstraMode& m) -> const std::vector<std::int32_t>& { return m.B52ShotDownMission; },
+        Pressure::Share);
+    CheckLevels<LongBienBridgeMode>(
+        "LongBienBridge",
+        [](const LongBienBridgeMode& m) -> const std::vector<std::int32_t>& { return m.f111ShotDownMission; },
+        Pressure::Raiders);
 }
 
 TEST(MissionRun, CampaignLevelOneWonByShootingEveryBomber) {
@@ -207,7 +231,7 @@ template <class M> void EveryLevel(const char* scene, int mode, int mustWin) {
 }
 
 TEST(MissionTuning, DISABLED_EveryBridgeLevelWonByTheGunner) {
-    EveryLevel<LongBienBridgeMode>("LongBienBridge", 0, 9);
+    EveryLevel<LongBienBridgeMode>("LongBienBridge", 0, 11);
 }
 
 TEST(MissionTuning, DISABLED_EveryCampaignLevelWonByTheGunner) {
