@@ -4,6 +4,7 @@
 // user namespace of its own when plain unshare is refused); a read-only mount stops root too.
 // The body runs in the child: gtest assertions there are lost, so it returns what it saw as text
 // and the caller checks that.
+#include <fcntl.h>
 #include <sched.h>
 #include <sys/mount.h>
 #include <sys/wait.h>
@@ -50,7 +51,7 @@ inline Run WithReadOnlyFolder(const std::filesystem::path& folder,
     constexpr int UNSUPPORTED = 77;
     Run run;
     int fds[2];
-    if (::pipe(fds) != 0) return run;
+    if (::pipe2(fds, O_CLOEXEC) != 0) return run; // programs the body starts must not hold it open
     std::fflush(nullptr);
     const pid_t child = ::fork();
     if (child == 0) {
@@ -60,7 +61,12 @@ inline Run WithReadOnlyFolder(const std::filesystem::path& folder,
             ::mount(nullptr, dir.c_str(), nullptr, MS_REMOUNT | MS_BIND | MS_RDONLY, nullptr) != 0 ||
             ::access(dir.c_str(), W_OK) == 0)
             ::_exit(UNSUPPORTED);
-        const std::string out = body([&] { return ::umount2(dir.c_str(), 0) == 0; });
+        std::string out;
+        try {
+            out = body([&] { return ::umount2(dir.c_str(), 0) == 0; });
+        } catch (...) {
+            ::_exit(4); // never back into the test runner's own loop in the child
+        }
         for (size_t at = 0; at < out.size();) {
             const ssize_t n = ::write(fds[1], out.data() + at, out.size() - at);
             if (n <= 0) ::_exit(3);

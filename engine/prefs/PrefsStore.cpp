@@ -57,14 +57,22 @@ bool Writable(const std::string& folder, std::string& why) {
 
 bool PrefsStore::Impl::Reopen(std::string& error) {
     std::string why;
-    if (Writable(folder, why)) {
-        prefs::PrefsDatabase::Rows stored; // the cache already holds them, and the changes on top
-        if (db.Open(path, stored, why) == prefs::PrefsDatabase::OpenStatus::Ok) {
-            readOnly = false;
-            return true;
+    const bool writable = Writable(folder, why);
+    if (writable) {
+        const auto now = std::chrono::steady_clock::now();
+        if (now < reopenAfter) {
+            why = reopenFailure;
+        } else {
+            prefs::PrefsDatabase::Rows stored; // the cache already holds them, and the changes on top
+            if (db.Open(path, stored, why) == prefs::PrefsDatabase::OpenStatus::Ok) {
+                readOnly = false;
+                return true;
+            }
+            reopenAfter = now + std::chrono::seconds(1);
+            reopenFailure = why;
         }
     }
-    error = folder + " cannot be written (" + why +
+    error = (writable ? path + " cannot be opened for writing (" : folder + " cannot be written (") + why +
             "); the changes are kept for this run and written once it can be";
     return false;
 }

@@ -27,21 +27,12 @@ public:
     void OnEndOfFrame() override { PlayerPrefs::EndFrame(); }
 };
 
-std::vector<std::function<void(World&, const RuntimeOptions&, Runtime&)>>& Hooks() {
-    static std::vector<std::function<void(World&, const RuntimeOptions&, Runtime&)>> hooks;
-    return hooks;
-}
-
 } // namespace
 
 void InstallServices(World& world) {
     Addressables::InstallTemplateResolver();
     world.GetOrAddModule<io::FilePump>();
     world.GetOrAddModule<ServicePump>();
-}
-
-void Runtime::AddStartupHook(std::function<void(World&, const RuntimeOptions&, Runtime&)> hook) {
-    Hooks().push_back(std::move(hook));
 }
 
 Runtime::Runtime(World& w, RuntimeOptions o) : world(w), options(o) {
@@ -60,8 +51,6 @@ Runtime::Runtime(World& w, RuntimeOptions o) : world(w), options(o) {
     AdPlaceholder::Create();
     // A headless run never touches a sound device, even where one exists.
     if (options.headless) Audio::UseNullDevice();
-    for (auto& h : Hooks())
-        h(world, options, *this);
     if (options.loadFirstScene && !world.BuildList().empty()) world.LoadSceneAsync(0);
 }
 

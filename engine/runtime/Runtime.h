@@ -36,9 +36,6 @@ public:
     // Saves preferences and waits for queued file writes (also done by the destructor).
     void Shutdown();
 
-    // Called once the World exists, before the first frame (the window backend, the game's start).
-    static void AddStartupHook(std::function<void(World&, const RuntimeOptions&, Runtime&)> hook);
-
 private:
     World& world;
     RuntimeOptions options;

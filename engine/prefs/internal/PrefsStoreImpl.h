@@ -1,5 +1,6 @@
 #pragma once
 // Internal to engine/prefs: the state behind a PrefsStore, shared with its transaction scopes.
+#include <chrono>
 #include <map>
 #include <string>
 #include <string_view>
@@ -28,6 +29,10 @@ struct PrefsStore::Impl {
     bool Commit();
     // Read-only: opens the file for writing once the folder allows it; else why it does not.
     bool Reopen(std::string& error);
+    // A writable folder whose file still would not open: the next open waits a second, since a
+    // commit is tried every frame and an open reads and checks the whole file.
+    std::chrono::steady_clock::time_point reopenAfter{};
+    std::string reopenFailure;
 };
 
 } // namespace engine

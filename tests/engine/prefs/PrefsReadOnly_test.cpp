@@ -4,9 +4,11 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <filesystem>
 #include <map>
 #include <string>
+#include <thread>
 
 #include "../../ReadOnlyFolder.h"
 #include "PrefsTestFolder.h"
@@ -170,4 +172,41 @@ TEST(PrefsReadOnly, ADamagedFileThatCannotBeMovedAsideIsLeftAlone) {
     EXPECT_EQ(run.output, "memory only, value 3, errors 1\n");
     EXPECT_EQ(ReadAll(folder / "prefs.db"), std::string(8192, 'x'));
     EXPECT_EQ(Contents(folder).size(), 1u);
+}
+
+// The folder can be written again but the file still cannot be opened: one error line naming the
+// file, not one per frame, and the writes land once it opens.
+TEST(PrefsReadOnly, AFileThatWillNotOpenInAWritableFolderIsReportedOnceAndRetried) {
+    PrefsTestFolder dir;
+    const fs::path folder = DataFolder(dir);
+    Prepare(folder, Left::Closed);
+    const readonlytest::Run run = readonlytest::WithReadOnlyFolder(folder, [&](const auto& unlock) {
+        LogCapture cap;
+        PrefsStore s;
+        s.Open(folder.string());
+        s.SetInt("balance", 1400);
+        s.EndFrame();
+        if (!unlock()) return std::string("cannot unmount\n");
+        std::error_code ec;
+        fs::rename(folder / "prefs.db", folder / "kept.db", ec);
+        fs::create_directory(folder / "prefs.db", ec); // a folder where the file should be
+        for (int frame = 0; frame < 30; ++frame)
+            s.EndFrame();
+        std::string seen = "errors " + std::to_string(cap.Errors()) + ", not opened " +
+                           std::to_string(cap.Count(LogType::Error, "cannot be opened for writing")) +
+                           (s.HasPendingWrites() ? ", pending\n" : "\n");
+        fs::remove(folder / "prefs.db", ec);
+        fs::rename(folder / "kept.db", folder / "prefs.db", ec);
+        std::this_thread::sleep_for(std::chrono::milliseconds(1100));
+        s.EndFrame();
+        seen += std::string(s.IsReadOnly() ? "read-only" : "writable") + ", works again " +
+                std::to_string(cap.Count(LogType::Log, "work again")) + "\n";
+        return seen;
+    });
+    if (!run.supported) GTEST_SKIP() << "no read-only mount can be made here";
+    ASSERT_EQ(run.exitCode, 0) << run.output;
+    EXPECT_EQ(run.output, "errors 2, not opened 1, pending\nwritable, works again 1\n");
+    PrefsStore later;
+    ASSERT_TRUE(later.Open(folder.string()));
+    EXPECT_EQ(later.GetInt("balance"), 1400);
 }
