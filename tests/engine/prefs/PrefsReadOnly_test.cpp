@@ -6,6 +6,7 @@
 
 #include <chrono>
 #include <filesystem>
+#include <functional>
 #include <map>
 #include <string>
 #include <thread>
@@ -70,6 +71,24 @@ void Prepare(const fs::path& folder, Left how) {
     }
 }
 
+// A closed store in `folder`, opened while the folder is mounted read-only; `body` plays on it.
+using StoreBody = std::function<std::string(PrefsStore&, LogCapture&, const std::function<bool()>& unlock)>;
+readonlytest::Run OnReadOnlyStore(const fs::path& folder, const StoreBody& body) {
+    Prepare(folder, Left::Closed);
+    return readonlytest::WithReadOnlyFolder(folder, [&](const auto& unlock) {
+        LogCapture cap;
+        PrefsStore s;
+        s.Open(folder.string());
+        return body(s, cap, unlock);
+    });
+}
+
+// "writable, works again 1": whether commits reach the file now, and how often that was logged.
+std::string CommitState(const PrefsStore& s, LogCapture& cap) {
+    return std::string(s.IsReadOnly() ? "read-only" : "writable") + (s.HasPendingWrites() ? " pending" : "") +
+           ", works again " + std::to_string(cap.Count(LogType::Log, "work again")) + "\n";
+}
+
 } // namespace
 
 TEST(PrefsReadOnly, StoredValuesAreReadAndNothingInTheFolderChanges) {
@@ -125,25 +144,20 @@ TEST(PrefsReadOnly, StoredValuesAreReadAndNothingInTheFolderChanges) {
 TEST(PrefsReadOnly, WritesWaitingInMemoryLandOnceTheFolderCanBeWritten) {
     PrefsTestFolder dir;
     const fs::path folder = DataFolder(dir);
-    Prepare(folder, Left::Closed);
-    const readonlytest::Run run = readonlytest::WithReadOnlyFolder(folder, [&](const auto& unlock) {
-        LogCapture cap;
-        PrefsStore s;
-        s.Open(folder.string());
-        s.SetInt("balance", 1300);
-        s.EndFrame();
-        s.SetInt("stock", 4);
-        s.EndFrame();
-        std::string seen = "before: errors " + std::to_string(cap.Errors()) + "\n";
-        if (!unlock()) return seen + "cannot unmount\n";
-        s.EndFrame();
-        seen += std::string(s.IsReadOnly() ? "read-only" : "writable") +
-                (s.HasPendingWrites() ? " pending" : "") + ", works again " +
-                std::to_string(cap.Count(LogType::Log, "work again")) + "\n";
-        s.SetInt("stock", 5);
-        seen += s.Save() ? "saved\n" : "not saved\n";
-        return seen;
-    });
+    const readonlytest::Run run =
+        OnReadOnlyStore(folder, [&](PrefsStore& s, LogCapture& cap, const auto& unlock) {
+            s.SetInt("balance", 1300);
+            s.EndFrame();
+            s.SetInt("stock", 4);
+            s.EndFrame();
+            std::string seen = "before: errors " + std::to_string(cap.Errors()) + "\n";
+            if (!unlock()) return seen + "cannot unmount\n";
+            s.EndFrame();
+            seen += CommitState(s, cap);
+            s.SetInt("stock", 5);
+            seen += s.Save() ? "saved\n" : "not saved\n";
+            return seen;
+        });
     if (!run.supported) GTEST_SKIP() << "no read-only mount can be made here";
     ASSERT_EQ(run.exitCode, 0) << run.output;
     EXPECT_EQ(run.output, "before: errors 1\nwritable, works again 1\nsaved\n");
@@ -179,30 +193,25 @@ TEST(PrefsReadOnly, ADamagedFileThatCannotBeMovedAsideIsLeftAlone) {
 TEST(PrefsReadOnly, AFileThatWillNotOpenInAWritableFolderIsReportedOnceAndRetried) {
     PrefsTestFolder dir;
     const fs::path folder = DataFolder(dir);
-    Prepare(folder, Left::Closed);
-    const readonlytest::Run run = readonlytest::WithReadOnlyFolder(folder, [&](const auto& unlock) {
-        LogCapture cap;
-        PrefsStore s;
-        s.Open(folder.string());
-        s.SetInt("balance", 1400);
-        s.EndFrame();
-        if (!unlock()) return std::string("cannot unmount\n");
-        std::error_code ec;
-        fs::rename(folder / "prefs.db", folder / "kept.db", ec);
-        fs::create_directory(folder / "prefs.db", ec); // a folder where the file should be
-        for (int frame = 0; frame < 30; ++frame)
+    const readonlytest::Run run =
+        OnReadOnlyStore(folder, [&](PrefsStore& s, LogCapture& cap, const auto& unlock) {
+            s.SetInt("balance", 1400);
             s.EndFrame();
-        std::string seen = "errors " + std::to_string(cap.Errors()) + ", not opened " +
-                           std::to_string(cap.Count(LogType::Error, "cannot be opened for writing")) +
-                           (s.HasPendingWrites() ? ", pending\n" : "\n");
-        fs::remove(folder / "prefs.db", ec);
-        fs::rename(folder / "kept.db", folder / "prefs.db", ec);
-        std::this_thread::sleep_for(std::chrono::milliseconds(1100));
-        s.EndFrame();
-        seen += std::string(s.IsReadOnly() ? "read-only" : "writable") + ", works again " +
-                std::to_string(cap.Count(LogType::Log, "work again")) + "\n";
-        return seen;
-    });
+            if (!unlock()) return std::string("cannot unmount\n");
+            std::error_code ec;
+            fs::rename(folder / "prefs.db", folder / "kept.db", ec);
+            fs::create_directory(folder / "prefs.db", ec); // a folder where the file should be
+            for (int frame = 0; frame < 30; ++frame)
+                s.EndFrame();
+            std::string seen = "errors " + std::to_string(cap.Errors()) + ", not opened " +
+                               std::to_string(cap.Count(LogType::Error, "cannot be opened for writing")) +
+                               (s.HasPendingWrites() ? ", pending\n" : "\n");
+            fs::remove(folder / "prefs.db", ec);
+            fs::rename(folder / "kept.db", folder / "prefs.db", ec);
+            std::this_thread::sleep_for(std::chrono::milliseconds(1100));
+            s.EndFrame();
+            return seen + CommitState(s, cap);
+        });
     if (!run.supported) GTEST_SKIP() << "no read-only mount can be made here";
     ASSERT_EQ(run.exitCode, 0) << run.output;
     EXPECT_EQ(run.output, "errors 2, not opened 1, pending\nwritable, works again 1\n");
